@@ -1,0 +1,48 @@
+#include "app/Mouse.h"
+
+#include "platform/System.h"
+
+MouseState& Mouse() {
+    static MouseState state;
+    return state;
+}
+
+CMouse& MouseListener() {
+    static CMouse listener;
+    return listener;
+}
+
+std::int32_t CMouse::WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
+                             std::int32_t lParam) {
+    MouseState& m = Mouse();
+    const auto bits = static_cast<std::uint32_t>(lParam);
+    switch (message) {
+        case platform::WM_MOUSEMOVE:
+            m.y = platform::HighWord(bits);
+            m.x = platform::LowWord(bits);
+            m.moveKeys = wParam;
+            break;
+        case platform::WM_LBUTTONDOWN:
+            platform::Sys().CaptureMouse(window, true);
+            m.leftDown = 1;
+            break;
+        case platform::WM_LBUTTONUP:
+            platform::Sys().CaptureMouse(window, false);
+            m.leftDown = 0;
+            break;
+        case platform::WM_RBUTTONDOWN:
+            platform::Sys().CaptureMouse(window, true);
+            m.rightDown = 1;
+            break;
+        case platform::WM_RBUTTONUP:
+            platform::Sys().CaptureMouse(window, false);
+            m.rightDown = 0;
+            break;
+        default: break;
+    }
+    return 0;
+}
+
+std::uint64_t CMouse::GetPosition() {
+    return static_cast<std::uint64_t>(Mouse().x) | (static_cast<std::uint64_t>(Mouse().y) << 32);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The process-wide mouse state, kept by one listener that sees every mouse message first.
+#include <cstdint>
+
+#include "app/Task.h"
+
+struct MouseState {
+    std::uint32_t x = 0;  // client coordinates of the last move, as unsigned 16-bit words
+    std::uint32_t y = 0;
+    std::uint32_t moveKeys = 0;  // MK_* flags of the last move
+    std::int32_t leftDown = 0;
+    std::int32_t rightDown = 0;
+};
+
+MouseState& Mouse();
+
+class CMouse : public CEventListener {
+public:
+    CMouse() { listenerName = "CMouse"; }
+    // Always 0, so every other listener still sees the message.
+    std::int32_t WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
+                         std::int32_t lParam) override;
+    // x in the low half, y in the high half.
+    static std::uint64_t GetPosition();
+};
+
+CMouse& MouseListener();

@@ -1,0 +1,66 @@
+#include "app/TKSApp.h"
+
+#include "app/ErrorLog.h"
+#include "app/Mouse.h"
+#include "platform/Files.h"
+#include "platform/System.h"
+
+CTKSApp* theApp = nullptr;
+
+CTKSApp::CTKSApp() { listenerName = "CTKSApp"; }
+
+CTKSApp::~CTKSApp() {
+    window.DestroyMainWindow();
+    tasks.Clear();
+    if (theApp == this) theApp = nullptr;
+}
+
+std::int32_t CTKSApp::WndProc(WindowId, std::uint32_t message, std::uint32_t, std::int32_t) {
+    if (message == platform::WM_DESTROY) platform::Sys().PostQuitMessage(0);
+    return 0;
+}
+
+int CTKSApp::Run() {
+    while (PumpOne()) RunFrame();
+    return 0;
+}
+
+int CTKSApp::Create(int wide, int high, int /*surfaceMemory*/, bool dibMode, const char* titleSjis) {
+    startDirectory = platform::CurrentDirectory();
+    ErrorLog().SetDirectory(startDirectory);
+    width = wide;
+    height = high;
+    ErrorLog().Log("CreateWindow");
+    if (!window.CreateMainWindow(titleSjis)) {
+        platform::Sys().MessageBox(0, "Create Window error.", "err", platform::MB_OK);
+        return 0;
+    }
+    ErrorLog().Log("CreateWindow done");
+    theApp = this;
+    window.dispatcher.Add(this, 1);
+    ErrorLog().Log("CDraw Initializing");
+    if (!draw.Initialize(window.window, width, height, dibMode)) return 0;
+    ErrorLog().Log("CDraw Initalized");
+    window.dispatcher.Add(&draw, 1);
+    window.dispatcher.Add(&MouseListener(), 1);
+    window.SetClientSize(width, height);
+    platform::Sys().ShowMainWindow(window.window);
+    Run();
+    window.DestroyMainWindow();
+    return 1;
+}
+
+int CTKSApp::PumpOne() {
+    platform::Message message;
+    if (!platform::Sys().PeekMessage(&message, false)) return 1;
+    platform::Sys().PeekMessage(&message, true);
+    if (message.message == platform::WM_QUIT) return 0;
+    platform::Sys().DispatchMessage(message);
+    return 1;
+}
+
+void CTKSApp::RunFrame() {
+    tasks.Run(0);
+    tasks.Run(1);
+    tasks.EndFrame();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The reusable application frame: window, display, task list and the frame's main loop.
+#include <string>
+
+#include "app/TKSWindow.h"
+#include "app/TaskList.h"
+#include "graphics/Draw.h"
+
+class CTKSApp : public CEventListener {
+public:
+    CTKSApp();
+    ~CTKSApp() override;
+    CTKSApp(const CTKSApp&) = delete;
+    CTKSApp& operator=(const CTKSApp&) = delete;
+
+    // Posts the quit message on WM_DESTROY; otherwise 0.
+    std::int32_t WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
+                         std::int32_t lParam) override;
+    // Start-up after the window exists, the main loop and shutdown; always 0.
+    virtual int Run();
+    // 1 when the run ended normally, 0 when start-up stopped early.
+    virtual int Create(int width, int height, int surfaceMemory, bool dibMode, const char* titleSjis);
+
+    // Handles at most one queued window message: 1 to go on, 0 when the quit message was taken.
+    static int PumpOne();
+    // One frame of the task list: phase 0, phase 1, then the release of ended tasks.
+    void RunFrame();
+
+    CDraw draw;
+    int width = 0;
+    int height = 0;
+    CTaskList tasks;
+    CTKSWindow window;
+    std::string startDirectory;  // with a trailing separator
+};
+
+// The application, published once the main window exists.
+extern CTKSApp* theApp;

@@ -1,0 +1,48 @@
+#include "app/TKSWindow.h"
+
+#include <map>
+
+#include "platform/System.h"
+
+namespace {
+// The "TKS_CLASS" window property: which object owns which window.
+std::map<WindowId, CTKSWindow*>& WindowObjects() {
+    static std::map<WindowId, CTKSWindow*> objects;
+    return objects;
+}
+}  // namespace
+
+CTKSWindow::~CTKSWindow() { DestroyMainWindow(); }
+
+int CTKSWindow::CreateMainWindow(const char* titleSjis) {
+    window = platform::Sys().CreateMainWindow(titleSjis, &CTKSWindow::WindowProcedure);
+    if (!window) return 0;
+    dispatcher.Add(this, 1);
+    WindowObjects()[window] = this;
+    return 1;
+}
+
+void CTKSWindow::DestroyMainWindow() {
+    if (!window) return;
+    const WindowId closing = window;
+    platform::Sys().DestroyMainWindow(closing);
+    WindowObjects().erase(closing);
+    window = 0;
+}
+
+void CTKSWindow::SetClientSize(int width, int height) {
+    if (window) platform::Sys().SetClientSize(window, width, height);
+}
+
+std::int32_t CTKSWindow::WindowProcedure(WindowId window, std::uint32_t message, std::uint32_t wParam,
+                                         std::int32_t lParam) {
+    auto it = WindowObjects().find(window);
+    if (it == WindowObjects().end()) {
+        return platform::Sys().DefWindowProc(platform::Message{window, message, wParam, lParam});
+    }
+    CTKSWindow* object = it->second;
+    if (object->swallowedMessage != 0 && message == object->swallowedMessage) return 0;
+    const std::int32_t result = object->dispatcher.Dispatch(window, message, wParam, lParam);
+    if (message == platform::WM_DESTROY) WindowObjects().erase(window);
+    return result;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The priority-ordered list of tasks run twice per frame. It owns a task only once it has moved
+// an auto-delete task to `released`; those are destroyed at the end of a frame.
+#include <memory>
+#include <vector>
+
+#include "app/Task.h"
+
+class CTaskList {
+public:
+    CTaskList();
+    ~CTaskList();
+    CTaskList(const CTaskList&) = delete;
+    CTaskList& operator=(const CTaskList&) = delete;
+
+    // 0 added; 1 refused (priority 0 or 0xFFFFFFFF); 2 already linked.
+    int Add(CTask* task, std::uint32_t taskPriority);
+    int AddOwned(CTask* task, std::uint32_t taskPriority, std::int32_t autoDelete);
+    int AddOwned(std::unique_ptr<CTask> task, std::uint32_t taskPriority);
+    bool Contains(const CTask* task) const;
+    void Run(int phase);
+    void EndFrame();
+    void Clear();
+    void SetPausedByPriority(std::uint32_t low, std::uint32_t high, std::int32_t value);
+
+    const CTask* Head() const { return &head_; }
+
+private:
+    int Unlink(CTask* task);
+    void DestroyReleased();
+
+    CTask head_;
+    CTask tail_;
+    std::vector<CTask*> released_;
+    bool releasedThisSweep_ = false;
+};

@@ -1,0 +1,172 @@
+#include "platform/headless/HeadlessSystem.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/PngWriter.h"
+#include "platform/Sjis.h"
+
+namespace platform {
+namespace {
+
+std::uint32_t RealNow() {
+    using namespace std::chrono;
+    return static_cast<std::uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+std::string EscapeForLine(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            case '\n': out += "\\n"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+HeadlessSystem::HeadlessSystem(HeadlessOptions options) : options_(std::move(options)) {
+    if (!options_.logPath.empty()) {
+        log_ = std::fopen(options_.logPath.c_str(), "w");
+        writeError_ = log_ == nullptr;
+    }
+    timers_ = std::make_unique<TimerThread>([this] { return Now(); }, !options_.realtime);
+}
+
+HeadlessSystem::~HeadlessSystem() {
+    timers_.reset();
+    if (log_) std::fclose(log_);
+}
+
+std::uint32_t HeadlessSystem::Now() { return options_.realtime ? RealNow() : virtualNow_; }
+
+void HeadlessSystem::Sleep(std::uint32_t ms) {
+    if (options_.realtime) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    virtualNow_ += ms;
+    timers_->AdvanceTo(virtualNow_);
+}
+
+void HeadlessSystem::FrameBegin() {
+    ++frame_;
+    if (auto it = options_.events.byFrame.find(frame_); it != options_.events.byFrame.end() && window_) {
+        for (const auto& event : it->second) QueueEvent(event);
+    }
+}
+
+void HeadlessSystem::QueueEvent(const ScriptedEvent& event) {
+    Message m{window_, event.message, event.wParam, event.lParam};
+    if (event.hasPosition) {
+        mouseX_ = event.x;
+        mouseY_ = event.y;
+    }
+    switch (event.message) {
+        case WM_LBUTTONDOWN: buttons_ |= MK_LBUTTON; break;
+        case WM_LBUTTONUP: buttons_ &= ~MK_LBUTTON; break;
+        case WM_RBUTTONDOWN: buttons_ |= MK_RBUTTON; break;
+        case WM_RBUTTONUP: buttons_ &= ~MK_RBUTTON; break;
+        case WM_MOUSEWHEEL:
+            m.lParam = MakeLParam(static_cast<std::uint32_t>(mouseX_), static_cast<std::uint32_t>(mouseY_));
+            break;
+        default: break;
+    }
+    if (event.hasPosition || event.message == WM_MOUSEWHEEL) m.wParam |= buttons_;
+    queue_.Post(m);
+}
+
+void HeadlessSystem::FrameEnd() {
+    WriteLogLine("frame\t" + std::to_string(frame_) + "\t" + std::to_string(Now()));
+    for (const auto& [frame, path] : options_.shots) {
+        if (frame != frame_) continue;
+        if (screen_.empty()) {
+            screen_.assign(800 * 600, 0);
+            screenWidth_ = 800;
+            screenHeight_ = 600;
+        }
+        if (!WritePng(path, Picture{screen_.data(), screenWidth_, screenHeight_, screenWidth_})) {
+            writeError_ = true;
+        }
+    }
+    if (options_.frameLimit > 0 && frame_ >= options_.frameLimit) stopAfterFrame_ = true;
+}
+
+WindowId HeadlessSystem::CreateMainWindow(std::string_view, WindowProc proc) {
+    window_ = 1;
+    proc_ = proc;
+    return window_;
+}
+
+void HeadlessSystem::DestroyMainWindow(WindowId window) {
+    if (window != window_ || !window_) return;
+    DispatchMessage(Message{window_, WM_DESTROY, 0, 0});
+    window_ = 0;
+}
+
+bool HeadlessSystem::PeekMessage(Message* out, bool remove) {
+    if (stopAfterFrame_) {
+        // The frame limit ends the run as a quit message would, ahead of anything queued.
+        if (out) *out = Message{0, WM_QUIT, 0, 0};
+        return true;
+    }
+    return queue_.Peek(out, remove);
+}
+
+std::int32_t HeadlessSystem::DispatchMessage(const Message& message) {
+    if (!proc_ || message.window != window_ || !window_) return 0;
+    return proc_(message.window, message.message, message.wParam, message.lParam);
+}
+
+int HeadlessSystem::MessageBox(WindowId, std::string_view textSjis, std::string_view captionSjis,
+                               std::uint32_t style) {
+    int answer = IDOK;
+    if (!options_.events.answers.empty()) {
+        answer = options_.events.answers.front();
+        options_.events.answers.pop_front();
+    }
+    // A box with only an OK button can only be answered OK.
+    if ((style & 0xF) == MB_OK) answer = IDOK;
+    WriteLogLine("msgbox\t" + EscapeForLine(SjisToUtf8(captionSjis)) + "\t" +
+                 EscapeForLine(SjisToUtf8(textSjis)) + "\t" + (answer == IDOK ? "OK" : "CANCEL"));
+    return answer;
+}
+
+void HeadlessSystem::Present(const Picture& picture, int left, int top, int right, int bottom) {
+    if (screenWidth_ != picture.width || screenHeight_ != picture.height) {
+        screenWidth_ = picture.width;
+        screenHeight_ = picture.height;
+        screen_.assign(static_cast<size_t>(picture.width) * picture.height, 0);
+    }
+    for (int y = std::max(top, 0); y < std::min(bottom, picture.height); ++y) {
+        for (int x = std::max(left, 0); x < std::min(right, picture.width); ++x) {
+            screen_[static_cast<size_t>(y) * picture.width + x] = picture.pixels[static_cast<size_t>(y) * picture.pitch + x];
+        }
+    }
+}
+
+void HeadlessSystem::DebugOutput(std::string_view textSjis) {
+    WriteLogLine("log\t" + EscapeForLine(SjisToUtf8(textSjis)));
+}
+
+std::uint32_t HeadlessSystem::StartTimer(std::uint32_t delayMs, std::function<void()> callback) {
+    return timers_->Start(delayMs, std::move(callback));
+}
+
+void HeadlessSystem::CancelTimer(std::uint32_t id) { timers_->Cancel(id); }
+
+void HeadlessSystem::WriteLogLine(const std::string& line) {
+    std::lock_guard lock(logMutex_);
+    if (!log_) return;
+    std::fputs(line.c_str(), log_);
+    std::fputc('\n', log_);
+    std::fflush(log_);
+}
+
+}  // namespace platform

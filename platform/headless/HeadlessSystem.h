@@ -1,0 +1,83 @@
+#pragma once
+// The headless backend: the whole engine without a display or sound card. A virtual clock (Sleep
+// advances it), scripted input, message boxes answered from the script, a log of what happened
+// and captures of the presented picture.
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/MessageQueue.h"
+#include "platform/System.h"
+#include "platform/TimerThread.h"
+#include "platform/headless/EventScript.h"
+
+namespace platform {
+
+struct HeadlessOptions {
+    EventScript events;
+    int frameLimit = 0;  // 0: run until the game quits
+    std::vector<std::pair<int, std::string>> shots;  // frame, PNG path
+    std::string logPath;                             // empty: no log
+    bool realtime = false;
+};
+
+class HeadlessSystem final : public System {
+public:
+    explicit HeadlessSystem(HeadlessOptions options);
+    ~HeadlessSystem() override;
+
+    std::uint32_t Now() override;
+    void Sleep(std::uint32_t ms) override;
+    void FrameBegin() override;
+    void FrameEnd() override;
+    WindowId CreateMainWindow(std::string_view titleSjis, WindowProc proc) override;
+    void DestroyMainWindow(WindowId window) override;
+    void SetClientSize(WindowId, int, int) override {}
+    void ShowMainWindow(WindowId) override {}
+    void CaptureMouse(WindowId, bool on) override { captured_ = on; }
+    bool PeekMessage(Message* out, bool remove) override;
+    void PostMessage(const Message& message) override { queue_.Post(message); }
+    void PostQuitMessage(int exitCode) override { queue_.PostQuit(exitCode); }
+    std::int32_t DispatchMessage(const Message& message) override;
+    std::int32_t DefWindowProc(const Message&) override { return 0; }
+    int MessageBox(WindowId owner, std::string_view textSjis, std::string_view captionSjis,
+                   std::uint32_t style) override;
+    void Present(const Picture& picture, int left, int top, int right, int bottom) override;
+    void DebugOutput(std::string_view textSjis) override;
+    std::uint32_t StartTimer(std::uint32_t delayMs, std::function<void()> callback) override;
+    void CancelTimer(std::uint32_t id) override;
+
+    int FramesRun() const { return frame_; }
+    bool MouseCaptured() const { return captured_; }
+    bool WriteError() const { return writeError_; }
+
+private:
+    void WriteLogLine(const std::string& line);
+    void QueueEvent(const ScriptedEvent& event);
+
+    HeadlessOptions options_;
+    std::uint32_t virtualNow_ = 0;
+    std::unique_ptr<TimerThread> timers_;
+    MessageQueue queue_;
+    WindowId window_ = 0;
+    WindowProc proc_ = nullptr;
+    int frame_ = 0;
+    bool stopAfterFrame_ = false;
+    bool captured_ = false;
+    bool writeError_ = false;
+    std::uint32_t buttons_ = 0;  // MK_* flags of the held buttons
+    int mouseX_ = 0;
+    int mouseY_ = 0;
+    std::vector<std::uint32_t> screen_;  // the presented picture, XRGB
+    int screenWidth_ = 0;
+    int screenHeight_ = 0;
+    std::mutex logMutex_;  // the logger also writes from timer threads
+    std::FILE* log_ = nullptr;
+};
+
+// Escapes backslash, tab, CR and LF so that a text stays on one line.
+std::string EscapeForLine(std::string_view text);
+
+}  // namespace platform

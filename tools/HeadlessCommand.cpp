@@ -1,0 +1,81 @@
+// vesperine-tool headless: the whole game on the headless backend.
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/ErrorLog.h"
+#include "app/GameApp.h"
+#include "platform/Files.h"
+#include "platform/headless/HeadlessSystem.h"
+#include "tools/InstallKey.h"
+#include "tools/ToolCommand.h"
+
+namespace {
+
+bool ParsePositive(const std::string& text, int* out) {
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < 1 || v > 100000000) return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+int HeadlessCommand(const ToolArgs& args) {
+    platform::HeadlessOptions options;
+    std::string install;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--realtime") {
+            options.realtime = true;
+            continue;
+        }
+        if (!hasValue) return UsageError("headless: " + a + " needs a value or is unknown");
+        const std::string& v = args[++i];
+        if (a == "--install") {
+            install = v;
+        } else if (a == "--events") {
+            auto text = platform::ReadWholeFile(v);
+            if (!text) return UsageError("headless: cannot read " + v);
+            std::string error;
+            auto script = platform::ParseEventScript(std::string(text->begin(), text->end()), &error);
+            if (!script) return UsageError("headless: " + v + ": " + error);
+            options.events = std::move(*script);
+        } else if (a == "--frames") {
+            if (!ParsePositive(v, &options.frameLimit)) return UsageError("headless: --frames needs a positive number");
+        } else if (a == "--shot") {
+            const size_t colon = v.find(':');
+            int frame = 0;
+            if (colon == std::string::npos || !ParsePositive(v.substr(0, colon), &frame) || colon + 1 == v.size()) {
+                return UsageError("headless: --shot needs FRAME:FILE.png");
+            }
+            options.shots.emplace_back(frame, v.substr(colon + 1));
+        } else if (a == "--log") {
+            options.logPath = v;
+        } else {
+            return UsageError("headless: unknown option " + a);
+        }
+    }
+    if (!install.empty()) {
+        if (!platform::DirectoryExists(install)) return UsageError("headless: no directory " + install);
+        InstallChoices choices;
+        choices.directory = install;
+        platform::OverrideRegistryKey(kRegistryKey, BuildInstallKey(choices));
+    }
+    const bool logging = !options.logPath.empty();
+    auto system = std::make_unique<platform::HeadlessSystem>(std::move(options));
+    if (system->WriteError()) return UsageError("headless: cannot write the log file");
+    platform::HeadlessSystem& headless = *system;
+    platform::InstallSystem(std::move(system));
+    if (logging) ErrorLog().SetMode(CErrorLog::kDebugOutput);
+    GameMain("");
+    const bool writeError = headless.WriteError();
+    ErrorLog().SetMode(CErrorLog::kDiscard);
+    platform::RemoveSystem();
+    if (writeError) {
+        std::fputs("vesperine-tool: headless: a capture could not be written\n", stderr);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The subcommands of vesperine-tool. Each takes its own arguments (after the subcommand name)
+// and returns the process exit status.
+#include <string>
+#include <vector>
+
+using ToolArgs = std::vector<std::string>;
+
+int SetupCommand(const ToolArgs& args);
+int HeadlessCommand(const ToolArgs& args);
+
+// Prints "vesperine-tool: MESSAGE" on stderr and returns 2 (bad arguments).
+int UsageError(const std::string& message);

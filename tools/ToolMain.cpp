@@ -1,0 +1,43 @@
+// vesperine-tool: the companion tool (installer, headless runner, ...).
+#include <cstdio>
+#include <string_view>
+
+#include "tools/ToolCommand.h"
+
+namespace {
+
+struct Subcommand {
+    std::string_view name;
+    int (*run)(const ToolArgs&);
+    std::string_view summary;
+};
+
+constexpr Subcommand kSubcommands[] = {
+    {"setup", SetupCommand, "setup DIR | --show | --remove    record an installed game"},
+    {"headless", HeadlessCommand, "headless [options]                run the game without a display"},
+};
+
+void PrintUsage() {
+    std::fputs("usage: vesperine-tool COMMAND ...\n", stderr);
+    for (const auto& sub : kSubcommands) std::fprintf(stderr, "  %s\n", sub.summary.data());
+}
+
+}  // namespace
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "vesperine-tool: %s\n", message.c_str());
+    return 2;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        PrintUsage();
+        return 2;
+    }
+    const std::string_view name = argv[1];
+    for (const auto& sub : kSubcommands) {
+        if (sub.name == name) return sub.run(ToolArgs(argv + 2, argv + argc));
+    }
+    PrintUsage();
+    return 2;
+}
