@@ -1,0 +1,50 @@
+#pragma once
+// The game's data archives: a header, an index of 44-byte records scrambled with a key, and the
+// members stored raw or LZSS-compressed. Members are read by name, without regard to ASCII case.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ArchiveEntry {
+    std::string name;  // as stored (Shift-JIS, at most 31 bytes)
+    std::uint32_t size = 0;
+    std::uint32_t storedSize = 0;
+    std::uint32_t offset = 0;
+};
+
+class CArchive {
+public:
+    // The key every archive of the game is opened with.
+    static constexpr const char* kGameKey = "KESTRALON";
+
+    void SetKey(std::string_view text);
+    // 1 on success; 0 after the "file not found" message.
+    int Open(std::string_view path);
+    // The record of a member, or null when missing (or stored with size 0).
+    const ArchiveEntry* Find(std::string_view name) const;
+    // 1 and the member's size; 0 and size 0 when missing.
+    int GetSize(std::string_view name, std::uint32_t* size) const;
+    // Writes exactly `size` bytes (from GetSize) into `destination`. 1 success, 0 failure.
+    int Read(std::string_view name, std::span<std::uint8_t> destination) const;
+    // GetSize and Read in one step.
+    std::optional<std::vector<std::uint8_t>> ReadAll(std::string_view name) const;
+
+    bool IsLoaded() const { return loaded_ != 0; }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string key_;
+    std::uint32_t compressed_ = 0;
+    std::uint32_t count_ = 0;
+    std::int32_t loaded_ = 0;
+    struct Indexed {
+        ArchiveEntry entry;
+        std::uint32_t position = 0;
+    };
+    std::map<std::string, Indexed, std::less<>> index_;
+};
