@@ -45,29 +45,27 @@ std::uint32_t ZoomPixel(std::uint32_t d, const std::uint32_t (&p)[4], std::uint3
     return out;
 }
 
-// Walks the target rectangle `area` (already clipped) and maps every pixel back into the source
-// rectangle (sx, sy, sw, sh) rotated by `angle` about `centre` (target) and scaled by `zoom`
-// (target pixels per source pixel); plot(out, in, sourceX, sourceY) for samples inside it.
+// Walks the target rectangle `area` (already clipped) and maps the centre of every pixel back
+// into the source rectangle (sx, sy, sw, sh), rotated by `angle` about the point (centre2X / 2,
+// centre2Y / 2) of the target (in half pixels, so a rectangle's centre is exact) and scaled by
+// `zoom` (target pixels per source pixel); plot(out, in, sourceX, sourceY) for samples inside.
 template <class F, class Plot>
-void RotateWalk(const PixelView& t, const PixelView& s, const Rect& area, int centreX, int centreY,
-                int sx, int sy, int sw, int sh, int angle, double zoom, Plot&& plot) {
+void RotateWalk(const PixelView& t, const PixelView& s, const Rect& area, int centre2X,
+                int centre2Y, int sx, int sy, int sw, int sh, int angle, double zoom, Plot&& plot) {
     int a = angle & 1023;
     auto kx = static_cast<std::int64_t>(std::llround(cosTable[a] * 64.0 / zoom));
     auto ky = static_cast<std::int64_t>(std::llround(sinTable[a] * 64.0 / zoom));
-    std::int64_t u0 = (static_cast<std::int64_t>(sw) << 15),
-                 v0 = (static_cast<std::int64_t>(sh) << 15);
+    std::int64_t u0 = static_cast<std::int64_t>(sw) << 15, v0 = static_cast<std::int64_t>(sh) << 15;
     int right = std::min(sx + sw, s.width), bottom = std::min(sy + sh, s.height);
     for (int py = area.top; py < area.bottom; ++py) {
-        std::int64_t dy = py - centreY;
+        std::int64_t dy2 = 2 * static_cast<std::int64_t>(py) + 1 - centre2Y;
         for (int px = area.left; px < area.right; ++px) {
-            std::int64_t dx = px - centreX;
-            std::int64_t u = u0 + dx * kx + dy * ky;
-            std::int64_t v = v0 - dx * ky + dy * kx;
-            if (u < 0 || v < 0) continue;
+            std::int64_t dx2 = 2 * static_cast<std::int64_t>(px) + 1 - centre2X;
+            std::int64_t u = u0 + ((dx2 * kx + dy2 * ky) >> 1);
+            std::int64_t v = v0 + ((dy2 * kx - dx2 * ky) >> 1);
+            if (u < 0 || v < 0 || (u >> 16) >= sw || (v >> 16) >= sh) continue;
             std::int64_t srcX = sx + (u >> 16), srcY = sy + (v >> 16);
-            if ((u >> 16) >= sw || (v >> 16) >= sh || srcX < 0 || srcY < 0 || srcX >= right ||
-                srcY >= bottom)
-                continue;
+            if (srcX < 0 || srcY < 0 || srcX >= right || srcY >= bottom) continue;
             plot(At<F>(t, px, py), At<F>(s, static_cast<int>(srcX), static_cast<int>(srcY)),
                  static_cast<int>(srcX), static_cast<int>(srcY));
         }
@@ -127,13 +125,13 @@ int CDirectDrawSurface::RotateZoomBlt(int x, int y, int w, int h, CDirectDrawSur
     if (int result = LockViews(*this, t, &source, &s)) return result;
     if (!(scale > 0.0f) || w <= 0 || h <= 0) return kBltTargetLock;
     Rect area{x, y, x + w, y + h};
-    int centreX = x + w / 2, centreY = y + h / 2;
+    int centre2X = 2 * x + w, centre2Y = 2 * y + h;
     if (!ClipArea(area, t)) return kBltTargetLock;
     if (!DibMode()) AddDirty(Rect{0, 0, t.width, t.height});
     DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
-        RotateWalk<F>(t, s, area, centreX, centreY, 0, 0, s.width, s.height, angle, scale / 1024.0,
-                      [](std::uint8_t* out, const std::uint8_t* in, int, int) {
+        RotateWalk<F>(t, s, area, centre2X, centre2Y, 0, 0, s.width, s.height, angle,
+                      scale / 1024.0, [](std::uint8_t* out, const std::uint8_t* in, int, int) {
                           F::Store(out, F::Load(in));
                       });
     });
@@ -192,7 +190,7 @@ int CDirectDrawSurface::RotateBlt(int cx, int cy, float size, CDirectDrawSurface
     if (!DibMode()) AddDirty(area);
     DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
-        RotateWalk<F>(t, s, area, cx, cy, sx, sy, sw, sh, angle, zoom,
+        RotateWalk<F>(t, s, area, 2 * cx, 2 * cy, sx, sy, sw, sh, angle, zoom,
                       [](std::uint8_t* out, const std::uint8_t* in, int, int) {
                           F::Store(out, F::Load(in));
                       });
@@ -212,7 +210,7 @@ int CDirectDrawSurface::RotateAlphaBlt(int cx, int cy, float size, CDirectDrawSu
     if (!DibMode()) AddDirty(area);
     DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
-        RotateWalk<F>(t, s, area, cx, cy, sx, sy, sw, sh, angle, zoom,
+        RotateWalk<F>(t, s, area, 2 * cx, 2 * cy, sx, sy, sw, sh, angle, zoom,
                       [&](std::uint8_t* out, const std::uint8_t* in, int srcX, int srcY) {
                           std::uint32_t a = source.alpha.Row(srcY)[srcX];
                           F::Store(out, pixel::Alpha<F>(F::Load(out), F::Load(in), a));
