@@ -100,6 +100,7 @@ std::optional<std::vector<std::uint8_t>> EncodeMp3(const PcmAudio& audio, int bi
 
 bool EncodeMpeg1Movie(const std::string& path, int width, int height, int fps, int frameCount,
                       const FramePainter& paint, const PcmAudio& audio, std::string* error) {
+    av_log_set_level(AV_LOG_ERROR);
     AVFormatContext* format = nullptr;
     if (avformat_alloc_output_context2(&format, nullptr, "mpeg", path.c_str()) < 0 || !format) {
         *error = "no MPEG muxer";

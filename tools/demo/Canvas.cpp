@@ -10,7 +10,7 @@ Rgba Hex(std::uint32_t rgb, float alpha) {
                 alpha};
 }
 
-Rgba Mix(const Rgba& x, const Rgba& y, float t) {
+Rgba Blend(const Rgba& x, const Rgba& y, float t) {
     return Rgba{x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
                 x.a + (y.a - x.a) * t};
 }
@@ -51,7 +51,7 @@ void Canvas::PaintWith(const std::function<float(float, float)>& shape,
 void Canvas::VerticalGradient(const Rgba& top, const Rgba& bottom, float y0, float y1) {
     PaintWith([](float, float) { return 1.0f; },
               [&](float, float y) {
-                  return Mix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f));
+                  return Blend(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f));
               });
 }
 

@@ -10,7 +10,7 @@ struct Rgba {
     float r = 0, g = 0, b = 0, a = 1;
 };
 Rgba Hex(std::uint32_t rgb, float alpha = 1);
-Rgba Mix(const Rgba& x, const Rgba& y, float t);
+Rgba Blend(const Rgba& x, const Rgba& y, float t);
 
 struct Point {
     float x, y;

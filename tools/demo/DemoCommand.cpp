@@ -1,10 +1,13 @@
 // vesperine-tool demo: builds the sample game from demo/ and the recipes of tools/demo/.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/PngWriter.h"
 #include "tools/ToolCommand.h"
+#include "tools/demo/Movie.h"
 #include "tools/demo/Pictures.h"
+#include "tools/demo/Sounds.h"
 
 namespace {
 
@@ -28,19 +31,38 @@ bool WritePreview(const DemoPicture& picture, const std::filesystem::path& path)
                               platform::Picture{pixels.data(), c.Width(), c.Height(), c.Width()});
 }
 
+bool WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+// Every picture as a PNG, every sound and the movie as they will be packed, for authors to check.
+int Preview(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    for (const DemoPicture& picture : PaintPictures()) {
+        if (!WritePreview(picture, dir / (picture.name + ".png"))) {
+            std::fprintf(stderr, "vesperine-tool: cannot write the preview of %s\n",
+                         picture.name.c_str());
+            return 1;
+        }
+    }
+    std::string error;
+    const std::vector<DemoSound> sounds = MakeSounds(&error);
+    bool ok = !sounds.empty();
+    for (const DemoSound& sound : sounds) ok = ok && WriteBytes(dir / sound.name, sound.bytes);
+    if (!ok || !MakeOpeningMovie((dir / "qx_op.mpg").string(), &error)) {
+        std::fprintf(stderr, "vesperine-tool: %s\n",
+                     error.empty() ? "cannot write the sounds" : error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int DemoCommand(const ToolArgs& args) {
-    if (args.size() == 2 && args[0] == "--preview") {
-        std::filesystem::create_directories(args[1]);
-        for (const DemoPicture& picture : PaintPictures()) {
-            if (!WritePreview(picture, std::filesystem::path(args[1]) / (picture.name + ".png"))) {
-                std::fprintf(stderr, "vesperine-tool: cannot write the preview of %s\n",
-                             picture.name.c_str());
-                return 1;
-            }
-        }
-        return 0;
-    }
+    if (args.size() == 2 && args[0] == "--preview") return Preview(args[1]);
     return UsageError("usage: demo OUTDIR | demo --preview DIR");
 }

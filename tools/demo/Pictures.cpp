@@ -155,9 +155,9 @@ Canvas Forest() {
         const float h = 180 + s.Next() * 160;
         const float base = 470 + s.Next() * 60;
         c.RoundRect(x - 7, base - h * 0.4f, 14, h * 0.4f, 3, Hex(0x6B4A32));
-        const Rgba leaves = Mix(Hex(0x2F6B3A), Hex(0x5E9A48), s.Next());
+        const Rgba leaves = Blend(Hex(0x2F6B3A), Hex(0x5E9A48), s.Next());
         c.Ellipse(x, base - h * 0.55f, 46, h * 0.32f, leaves, 6);
-        c.Ellipse(x - 20, base - h * 0.45f, 34, h * 0.2f, Mix(leaves, Hex(0x000000), 0.15f), 6);
+        c.Ellipse(x - 20, base - h * 0.45f, 34, h * 0.2f, Blend(leaves, Hex(0x000000), 0.15f), 6);
     }
     c.Polygon({{330, 600}, {380, 420}, {420, 420}, {520, 600}}, Hex(0xC9B48A, 0.8f), 10);
     c.Grain(0.01f, 5);
@@ -169,8 +169,8 @@ Canvas Character(const Rgba& hair, const Rgba& dress, const Rgba& eyes, int expr
                  bool longHair) {
     Canvas c(400, 600);
     const Rgba skin = Hex(0xFBE3D2);
-    const Rgba hairShade = Mix(hair, Hex(0x303050), 0.25f);
-    const Rgba line = Mix(hair, Hex(0x201820), 0.6f);
+    const Rgba hairShade = Blend(hair, Hex(0x303050), 0.25f);
+    const Rgba line = Blend(hair, Hex(0x201820), 0.6f);
     if (longHair) {
         c.Polygon(
             {{128, 170}, {272, 170}, {300, 470}, {250, 455}, {200, 480}, {150, 455}, {100, 470}},
@@ -179,10 +179,10 @@ Canvas Character(const Rgba& hair, const Rgba& dress, const Rgba& eyes, int expr
     // Shoulders, dress and collar.
     c.RoundRect(110, 320, 180, 120, 60, dress, 2);
     c.Polygon({{118, 380}, {282, 380}, {330, 600}, {70, 600}}, dress, 2);
-    c.Polygon({{150, 330}, {250, 330}, {200, 392}}, Mix(dress, Hex(0xFFFFFF), 0.7f), 2);
-    c.Polygon({{186, 330}, {214, 330}, {200, 362}}, Mix(dress, Hex(0xFF4060), 0.5f), 2);
-    c.Line({200, 400}, {200, 600}, 2, Mix(dress, Hex(0x000000), 0.25f));
-    c.RoundRect(182, 270, 36, 66, 14, Mix(skin, Hex(0xC09080), 0.15f), 2);
+    c.Polygon({{150, 330}, {250, 330}, {200, 392}}, Blend(dress, Hex(0xFFFFFF), 0.7f), 2);
+    c.Polygon({{186, 330}, {214, 330}, {200, 362}}, Blend(dress, Hex(0xFF4060), 0.5f), 2);
+    c.Line({200, 400}, {200, 600}, 2, Blend(dress, Hex(0x000000), 0.25f));
+    c.RoundRect(182, 270, 36, 66, 14, Blend(skin, Hex(0xC09080), 0.15f), 2);
     // Head with a soft chin.
     c.Ellipse(200, 222, 74, 86, skin, 2.5f);
     c.Polygon({{140, 250}, {260, 250}, {224, 300}, {200, 308}, {176, 300}}, skin, 2);
