@@ -93,3 +93,14 @@ int LoadPlaneFromBmp(CAlphaPlane& plane, std::string_view name, const CArchive* 
     }
     return 0;
 }
+
+std::vector<std::uint8_t> EncodeBmp(const CDIB& dib, bool withAlpha) {
+    if (!dib.IsCreated() || dib.bitCount != 24) return {};
+    return bmp::Encode(dib.width, dib.height, dib.bits, static_cast<std::size_t>(dib.stride),
+                       withAlpha ? dib.alpha.bits : nullptr);
+}
+
+bool WriteBmp(std::string_view path, const CDIB& dib, bool withAlpha) {
+    std::vector<std::uint8_t> file = EncodeBmp(dib, withAlpha);
+    return !file.empty() && platform::WriteFileAtomic(path, file);
+}

@@ -83,8 +83,18 @@ TEST(BmpReader, WriterRoundTripsPixelsAndAlpha) {
     ASSERT_EQ(first.hasAlpha, 1);
     EXPECT_EQ(first.alpha.Row(0)[0], 255);
     EXPECT_EQ(first.alpha.Row(2)[4], 255 - 32 - 4);
-    auto again = bmp::Encode(first.width, first.height, first.bits, first.stride, first.alpha.bits);
-    EXPECT_EQ(again, file);
+    EXPECT_EQ(EncodeBmp(first, true), file);
+
+    // Without the alpha plane the file is the 24-bit picture alone, with reserved 1 clear.
+    std::string path = ::testing::TempDir() + "vesperine_bmp_writer.bmp";
+    ASSERT_TRUE(WriteBmp(path, first, false));
+    CDIB second;
+    ASSERT_EQ(second.Read(path, nullptr), 0);
+    EXPECT_EQ(second.hasAlpha, 0);
+    EXPECT_EQ(EncodeBmp(second, false), EncodeBmp(first, false));
+    EXPECT_EQ(platform::ReadWholeFile(path)->size(), bmp::kHeadersSize + 16 * 3);
+    platform::DeleteFile(path);
+    EXPECT_FALSE(WriteBmp(path, CDIB(), false));
 }
 
 TEST(BmpReader, FileTypeIsNotChecked) {
