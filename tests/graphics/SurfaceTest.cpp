@@ -66,7 +66,7 @@ TEST_P(SurfaceTest, BlankSurfacesAreRegisteredAndEmpty) {
 
 TEST_P(SurfaceTest, PicturesAreConvertedToTheDisplayFormat) {
     CDirectDrawSurface s;
-    ASSERT_EQ(s.CreateFromFile(path, nullptr), 0);
+    ASSERT_EQ(DirectDrawManager().CreateSurfaceFromFile(s, path, 0), 0);
     ExpectPicture(s);
     EXPECT_EQ(s.SourceName(), path);
     CDirectDrawSurface missing;
