@@ -118,6 +118,7 @@ int CArchive::ReadEntry(const ArchiveEntry& entry, std::span<std::uint8_t> desti
     }
     if (destination.size() < entry.size || entry.size > MaxOutput(entry, compressed_ != 0))
         return 0;
+    if (std::uint64_t{entry.offset} + entry.storedSize > file.Size()) return 0;
     auto stored = AllocateBuffer(entry.storedSize);
     if (!stored || !file.ReadAt(entry.offset, *stored)) return 0;
     const auto out = destination.first(entry.size);
