@@ -22,11 +22,6 @@ void ReportMissingFile(const std::string& path) {
     platform::Sys().MessageBox(0, text, res::Sjis(u8"エラー"), platform::MB_OK);
 }
 
-// The most bytes a member's stored bytes can give.
-std::uint64_t MaxOutput(const ArchiveEntry& entry, bool compressed) {
-    return compressed ? std::uint64_t{entry.storedSize} * kLzssMaxExpansion : entry.storedSize;
-}
-
 }  // namespace
 
 std::string LowerAscii(std::string_view name) {
@@ -59,12 +54,12 @@ int CArchive::Open(std::string_view path) {
     records_.clear();
     // A file too short for its header or index keeps what it holds: the records read whole.
     std::uint8_t header[kHeaderSize] = {};
-    const std::uint64_t fileSize = file.Size();
-    file.ReadAt(0, std::span(header, std::min<std::uint64_t>(fileSize, kHeaderSize)));
+    fileSize_ = file.Size();
+    file.ReadAt(0, std::span(header, std::min<std::uint64_t>(fileSize_, kHeaderSize)));
     count_ = ReadU32(header, kCountOffset);
     compressed_ = ReadU32(header, kCompressedOffset);
     const std::uint64_t available =
-        fileSize > kHeaderSize ? (fileSize - kHeaderSize) / kEntrySize : 0;
+        fileSize_ > kHeaderSize ? (fileSize_ - kHeaderSize) / kEntrySize : 0;
     const std::size_t whole = static_cast<std::size_t>(std::min<std::uint64_t>(count_, available));
     std::vector<std::uint8_t> bytes(whole * kEntrySize);
     file.ReadAt(kHeaderSize, bytes);
@@ -110,15 +105,19 @@ int CArchive::Read(std::string_view name, std::span<std::uint8_t> destination) c
     return entry ? ReadEntry(*entry, destination) : 0;
 }
 
+bool CArchive::Fits(const ArchiveEntry& entry, std::uint64_t fileSize) const {
+    const std::uint64_t maxOutput =
+        compressed_ != 0 ? std::uint64_t{entry.storedSize} * kLzssMaxExpansion : entry.storedSize;
+    return std::uint64_t{entry.offset} + entry.storedSize <= fileSize && entry.size <= maxOutput;
+}
+
 int CArchive::ReadEntry(const ArchiveEntry& entry, std::span<std::uint8_t> destination) const {
     platform::ReadOnlyFile file;
     if (!file.Open(path_)) {
         ReportMissingFile(path_);
         return 0;
     }
-    if (destination.size() < entry.size || entry.size > MaxOutput(entry, compressed_ != 0))
-        return 0;
-    if (std::uint64_t{entry.offset} + entry.storedSize > file.Size()) return 0;
+    if (destination.size() < entry.size || !Fits(entry, file.Size())) return 0;
     auto stored = AllocateBuffer(entry.storedSize);
     if (!stored || !file.ReadAt(entry.offset, *stored)) return 0;
     const auto out = destination.first(entry.size);
@@ -130,10 +129,14 @@ int CArchive::ReadEntry(const ArchiveEntry& entry, std::span<std::uint8_t> desti
     return 1;
 }
 
-std::optional<std::vector<std::uint8_t>> CArchive::ReadAll(std::string_view name) const {
-    std::uint32_t size = 0;
-    if (!GetSize(name, &size)) return std::nullopt;
-    auto data = AllocateBuffer(size);
-    if (!data || !Read(name, *data)) return std::nullopt;
+std::optional<std::vector<std::uint8_t>> CArchive::ReadEntryAll(const ArchiveEntry& entry) const {
+    if (!Fits(entry, fileSize_)) return std::nullopt;
+    auto data = AllocateBuffer(entry.size);
+    if (!data || !ReadEntry(entry, *data)) return std::nullopt;
     return data;
+}
+
+std::optional<std::vector<std::uint8_t>> CArchive::ReadAll(std::string_view name) const {
+    const ArchiveEntry* entry = Find(name);
+    return entry ? ReadEntryAll(*entry) : std::nullopt;
 }

@@ -174,9 +174,8 @@ int ExtractEntry(const CArchive& archive, const ArchiveEntry& entry,
     const std::string name = platform::SjisToUtf8(entry.name);
     if (!IsPlainFileName(name))
         return Fail("skipping a member whose name is not a plain file name: " + name);
-    auto data = AllocateBuffer(entry.size);
-    if (!data || !archive.ReadEntry(entry, *data))
-        return Fail(name + ": the member cannot be read");
+    auto data = archive.ReadEntryAll(entry);
+    if (!data) return Fail(name + ": the member cannot be read");
     if (!WriteFile(dir / name, *data)) return Fail((dir / name).string() + ": cannot write");
     return 0;
 }
