@@ -54,6 +54,9 @@ class CDIB {
     void SetFileName(std::string_view name);
 
   private:
+    // Reads a member of the archive and loads it; logs a member that is not a 24-bit BMP.
+    int ReadMember(std::string_view name, const CArchive& archive);
+
     std::unique_ptr<std::uint8_t[]> storage_;
 };
 
