@@ -17,7 +17,7 @@ class Lexer {
     ScriptText Run() {
         while (pos_ < text_.size()) {
             const char c = text_[pos_];
-            if (c == '\r') {
+            if (IsLineEnd(c)) {
                 NewLine();
             } else if (c == '/' && Next() == '/') {
                 SkipLineComment();
@@ -42,10 +42,17 @@ class Lexer {
     bool AtEnd() const { return pos_ >= text_.size(); }
     std::string_view Char() const { return text_.substr(pos_, CharLength(text_, pos_)); }
 
-    // Consumes a CR and the LF after it, and counts the physical line.
+    static bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+    // True when the byte at `pos` ends a physical line: CR LF counts once, at its CR.
+    bool EndsLine(std::size_t pos) const {
+        return text_[pos] == '\r' || (text_[pos] == '\n' && (pos == 0 || text_[pos - 1] != '\r'));
+    }
+
+    // Consumes a line end (CR LF, or a lone CR or LF) and counts the physical line.
     void NewLine() {
+        if (text_[pos_] == '\r' && Next() == '\n') ++pos_;
         ++pos_;
-        if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
         ++line_;
     }
 
@@ -68,19 +75,19 @@ class Lexer {
     }
 
     void SkipLineComment() {
-        const std::size_t cr = text_.find('\r', pos_);
-        if (cr == std::string_view::npos) {
+        const std::size_t end = text_.find_first_of("\r\n", pos_);
+        if (end == std::string_view::npos) {
             pos_ = text_.size();
             return;
         }
-        pos_ = cr;
+        pos_ = end;
         NewLine();
     }
 
     void SkipBlockComment() {
         pos_ += 2;
         while (!AtEnd() && !(text_[pos_] == '*' && Next() == '/')) {
-            if (text_[pos_] == '\r') ++line_;
+            if (EndsLine(pos_)) ++line_;
             ++pos_;
         }
         pos_ = std::min(pos_ + 2, text_.size());
@@ -90,7 +97,7 @@ class Lexer {
     void Label() {
         ++pos_;
         std::string name;
-        while (!AtEnd() && text_[pos_] != ']' && text_[pos_] != '\r') {
+        while (!AtEnd() && text_[pos_] != ']' && !IsLineEnd(text_[pos_])) {
             const std::string_view ch = Char();
             if (name.size() + ch.size() <= kMaxLabelBytes) name += ch;
             pos_ += ch.size();
@@ -105,7 +112,7 @@ class Lexer {
         bool inParentheses = false;
         while (!AtEnd()) {
             const char c = text_[pos_];
-            if (c == '\r') ++line_;
+            if (EndsLine(pos_)) ++line_;
             if (c == '(') inParentheses = true;
             if (c == ')') inParentheses = false;
             Take();
@@ -117,7 +124,7 @@ class Lexer {
     // "【name】", closing bracket included; an unclosed name line ends at the line's end.
     void NameLine() {
         Take();
-        while (!AtEnd() && text_[pos_] != '\r') {
+        while (!AtEnd() && !IsLineEnd(text_[pos_])) {
             const bool closing = At(kNameClose);
             Take();
             if (closing) break;
@@ -130,7 +137,7 @@ class Lexer {
         Take();
         while (!AtEnd()) {
             const char c = text_[pos_];
-            if (c == '\r' || c == '<' || c == '[' || c == '/' || At(kNameOpen)) break;
+            if (IsLineEnd(c) || c == '<' || c == '[' || c == '/' || At(kNameOpen)) break;
             Take();
         }
         Store();

@@ -4,6 +4,8 @@
 // A logical line is a command "<...>" (which may run over several physical lines), a name line
 // "【...】" or a run of message text. Comments ("//" to the end of the line, "/*" to "*/") and
 // empty lines produce nothing; a label "[name]" marks the index of the next logical line.
+// Physical lines end in CR LF; a lone CR or LF ends one too, so files saved with other line ends
+// read the same.
 #include <cstddef>
 #include <cstdint>
 #include <string>
