@@ -103,7 +103,8 @@ class Lexer {
             pos_ += ch.size();
         }
         if (!AtEnd() && text_[pos_] == ']') ++pos_;
-        out_.labels.push_back({std::move(name), static_cast<std::int32_t>(out_.lines.size())});
+        out_.labels.push_back(
+            {std::move(name), static_cast<std::int32_t>(out_.lines.size()), line_});
     }
 
     // "<...>" up to the first ">" outside parentheses. Line breaks inside stay in the line; they

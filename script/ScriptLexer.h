@@ -28,7 +28,8 @@ struct ScriptLine {
 
 struct ScriptLabel {
     std::string name;
-    std::int32_t index = 0;  // the logical line that follows the label
+    std::int32_t index = 0;         // the logical line that follows the label
+    std::int32_t physicalLine = 0;  // where the label stands
 };
 
 struct ScriptText {
