@@ -53,6 +53,7 @@ int CScriptEngine::LoadScript(std::string_view name) {
     state_->scriptName.Assign(name);
     state_->lineIndex = 0;
     script_ = {};
+    firstLabel_.clear();
     std::uint32_t size = 0;
     if (!files_ || !files_->GetSize(name, &size) || size == 0) {
         ShowError(res::Sjis(u8"スクリプトサイズが取得できませんでした"));
@@ -69,6 +70,9 @@ int CScriptEngine::LoadScript(std::string_view name) {
     }
     buffer[size] = 0;
     script_ = script::LexScript({reinterpret_cast<const char*>(buffer.get()), size});
+    for (const script::ScriptLabel& label : script_.labels) {
+        firstLabel_.try_emplace(label.name, label.index);
+    }
     return 1;
 }
 
@@ -93,10 +97,8 @@ int CScriptEngine::ReadLine() {
 }
 
 int CScriptEngine::FindLabel(std::string_view name) const {
-    for (const script::ScriptLabel& label : script_.labels) {
-        if (label.name == name) return label.index;
-    }
-    return -1;
+    const auto it = firstLabel_.find(name);
+    return it == firstLabel_.end() ? -1 : it->second;
 }
 
 const script::ScriptLine* CScriptEngine::LineAt(std::int32_t index) const {

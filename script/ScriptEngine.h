@@ -4,6 +4,7 @@
 // jumps and calls, choice lists, window fields of the play state, switches). What a line then
 // does on screen and in sound is left to the executor, told by the step code.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string_view>
 
@@ -64,6 +65,7 @@ class CScriptEngine {
     const CScriptFiles* files_;
     std::unique_ptr<script::PlayState> state_;
     script::ScriptText script_;
+    std::map<std::string_view, std::int32_t, std::less<>> firstLabel_;  // names in script_
     script::ParseBuffers parse_;
     script::CVariableTable variables_;
     script::CRandom random_;
