@@ -82,11 +82,15 @@ std::vector<ScriptFinding> CScriptChecker::Check(std::string_view text) {
     }
     for (const script::ScriptLine& line : script.lines) {
         context.line = &line;
-        if (line.cut) {
-            context.Report("line longer than " + std::to_string(script::kMaxLineBytes) +
-                           " bytes: the rest is cut");
+        const std::string limit =
+            "line longer than " + std::to_string(script::kMaxLineBytes) + " bytes";
+        if (line.text[0] != '<') {
+            if (line.cut) context.Report(limit + ": the rest is cut");
+        } else if (line.cut) {
+            context.Report(limit + ": the command is refused");
+        } else {
+            CheckCommand(context, line);
         }
-        if (line.text[0] == '<') CheckCommand(context, line);
     }
     std::stable_sort(out.begin(), out.end(), [](const ScriptFinding& a, const ScriptFinding& b) {
         return a.line < b.line;

@@ -86,6 +86,8 @@ int CScriptEngine::ReadLine() {
     const std::string_view text = line->text;
     if (text[0] == '#') return script::kStepEndOfStory;
     if (text[0] == '<') {
+        // A command cut to the line buffer has lost its end; it is refused rather than run.
+        if (line->cut) return script::kStepRefused;
         const int code = ParseCommand(text);
         return code == script::kStepNameParsed ? script::kStepName : code;
     }

@@ -49,13 +49,15 @@ TEST(ScriptChecker, LinesTheReaderCutsOrRefusesAreReported) {
     CScriptChecker checker(nullptr, nullptr);
     std::string many = "<WorldSize 0";
     for (int i = 0; i < 40; ++i) many += ",0";
-    EXPECT_EQ((std::vector<std::string>{
-                  "1: line longer than 511 bytes: the rest is cut",
-                  "2: more than 40 arguments: the line is refused",
-                  "3: an argument longer than 259 bytes: the line is refused",
-              }),
-              Findings(checker, std::string(600, 'x') + "\n" + many + ">\n<Mov a," +
-                                    std::string(300, '1') + ">"));
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "1: line longer than 511 bytes: the rest is cut",
+            "2: more than 40 arguments: the line is refused",
+            "3: an argument longer than 259 bytes: the line is refused",
+            "4: line longer than 511 bytes: the command is refused",
+        }),
+        Findings(checker, std::string(600, 'x') + "\n" + many + ">\n<Mov a," +
+                              std::string(300, '1') + ">\n<Mov a," + std::string(600, '1') + ">"));
 }
 
 }  // namespace

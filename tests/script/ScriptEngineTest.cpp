@@ -370,6 +370,16 @@ TEST_F(ScriptEngineTest, SoundCommandsNameOneOfTheEightChannels) {
     EXPECT_EQ(21, Command("<SndPlayIs x,a>"));
 }
 
+TEST_F(ScriptEngineTest, OverlongLinesAreCutOrRefused) {
+    Start("<Mov a," + std::string(600, '1') + ">\n" + std::string(600, 'x') + "\n<Mov b,2>");
+    EXPECT_EQ(21, engine_.ReadLine()) << "a command that lost its end is refused";
+    EXPECT_EQ(0, Var("a"));
+    EXPECT_EQ(1, engine_.ReadLine());
+    EXPECT_EQ(511u, engine_.LineAt(1)->text.size());
+    EXPECT_EQ(1, engine_.ReadLine());
+    EXPECT_EQ(2, Var("b"));
+}
+
 TEST_F(ScriptEngineTest, OverlongCommandsAreRefused) {
     std::string many = "<Mov a";
     for (int i = 0; i < 40; ++i) many += ",1";
