@@ -108,6 +108,7 @@ int CGameApp::Confirm(const char* textSjis) {
 }
 
 int CGameApp::Run() {
+    if (!OpenGameData(install, &archives, &tables)) return 0;
     tasks.Add(&draw, PriorityPresent);
     MainLoop();
     Shutdown();

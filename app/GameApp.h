@@ -8,6 +8,7 @@
 
 #include "app/TKSApp.h"
 #include "platform/NamedMutex.h"
+#include "resource/GameData.h"
 
 struct InstallInfo {
     std::string installPath;  // ends with a separator; file names are appended to it
@@ -53,6 +54,8 @@ class CGameApp : public CTKSApp {
     std::int32_t movieSkip = 0;
     std::int32_t quitRequested = 0;
     std::int32_t exitConfirm = 0;
+    GameArchives archives;
+    StartupTables tables;
 
   private:
     void MainLoop();

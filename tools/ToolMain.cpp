@@ -18,6 +18,7 @@ constexpr Subcommand kSubcommands[] = {
      "headless [options]                run the game without a display"},
     {"script", ScriptCommand, "script lex FILE | check [--install DIR] FILE...  inspect scripts"},
     {"demo", DemoCommand, "demo OUTDIR | --preview DIR       build the sample game"},
+    {"arc", ArcCommand, "arc pack|list|extract ...         write, list and unpack archives"},
 };
 
 void PrintUsage() {
