@@ -49,6 +49,16 @@ int CScriptEngine::ChannelIndex(std::string_view name) {
 CScriptEngine::CScriptEngine(const CScriptFiles* files)
     : files_(files), state_(std::make_unique<script::PlayState>()) {}
 
+int CScriptEngine::LoadTables(const CArchive& archive) {
+    VariableTable declarations;
+    if (!LoadVariableTable(archive, &declarations) || !LoadIconTable(archive, &icons_) ||
+        !LoadSpeakerTable(archive, &speakers_)) {
+        return 0;
+    }
+    variables_.Load(declarations);
+    return 1;
+}
+
 int CScriptEngine::LoadScript(std::string_view name) {
     state_->scriptName.Assign(name);
     state_->lineIndex = 0;
@@ -431,6 +441,10 @@ int CScriptEngine::SoundCommand(int stepCode) {
 
 void CScriptEngine::NameLine() {
     script::MessageWindowState& window = state_->CurrentWindow();
-    window.speakerName.Assign(parse_.Argument(1));
-    window.speakerIndex = -1;
+    const std::string_view name = parse_.Argument(1);
+    window.speakerName.Assign(name);
+    const auto it = std::find_if(speakers_.begin(), speakers_.end(),
+                                 [name](const SpeakerEntry& s) { return s.name == name; });
+    window.speakerIndex =
+        it == speakers_.end() ? -1 : static_cast<std::int32_t>(it - speakers_.begin());
 }

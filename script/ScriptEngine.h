@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "resource/CsvTables.h"
 #include "script/CommandLine.h"
 #include "script/CommandTable.h"
 #include "script/PlayState.h"
@@ -21,6 +22,10 @@ class CScriptEngine {
     static int ChannelIndex(std::string_view name);
 
     explicit CScriptEngine(const CScriptFiles* files);
+
+    // The start-up tables of the script archive: "num.csv" (the variables), "iconlist.csv" and
+    // "name.csv". 1, or 0 after the message of the first that cannot be read.
+    int LoadTables(const CArchive& archive);
 
     // Loads a script by name: the play state takes the name and line 0, and the line store and
     // labels are rebuilt. 1 on success; 0 after a message box (the store is then empty).
@@ -41,6 +46,8 @@ class CScriptEngine {
     const script::ParseBuffers& Parsed() const { return parse_; }
     script::CVariableTable& Variables() { return variables_; }
     script::CRandom& Random() { return random_; }
+    const IconTable& Icons() const { return icons_; }
+    const SpeakerTable& Speakers() const { return speakers_; }
 
   private:
     int RunCommand(const script::CommandInfo& command);
@@ -69,4 +76,6 @@ class CScriptEngine {
     script::ParseBuffers parse_;
     script::CVariableTable variables_;
     script::CRandom random_;
+    IconTable icons_;
+    SpeakerTable speakers_;
 };

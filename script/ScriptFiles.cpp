@@ -2,17 +2,7 @@
 
 #include <cstring>
 
-namespace {
-
-std::string LowerAscii(std::string_view name) {
-    std::string lower(name);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
-    return lower;
-}
-
-}  // namespace
+#include "resource/Archive.h"
 
 void CMemoryScriptFiles::Add(std::string_view name, std::string_view bytes) {
     files_[LowerAscii(name)] = std::string(bytes);
@@ -34,4 +24,12 @@ int CMemoryScriptFiles::Read(std::string_view name, std::span<std::uint8_t> dest
     if (!file || file->size() != destination.size()) return 0;
     std::memcpy(destination.data(), file->data(), file->size());
     return 1;
+}
+
+int CArchiveScriptFiles::GetSize(std::string_view name, std::uint32_t* size) const {
+    return archive_.GetSize(name, size);
+}
+
+int CArchiveScriptFiles::Read(std::string_view name, std::span<std::uint8_t> destination) const {
+    return archive_.Read(name, destination);
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+class CArchive;
+
 class CScriptFiles {
   public:
     virtual ~CScriptFiles() = default;
@@ -27,4 +29,15 @@ class CMemoryScriptFiles final : public CScriptFiles {
     const std::string* Find(std::string_view name) const;
 
     std::map<std::string, std::string, std::less<>> files_;  // by lower-cased name
+};
+
+// The game's script archive.
+class CArchiveScriptFiles final : public CScriptFiles {
+  public:
+    explicit CArchiveScriptFiles(const CArchive& archive) : archive_(archive) {}
+    int GetSize(std::string_view name, std::uint32_t* size) const override;
+    int Read(std::string_view name, std::span<std::uint8_t> destination) const override;
+
+  private:
+    const CArchive& archive_;
 };

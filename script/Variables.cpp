@@ -1,27 +1,11 @@
 #include "script/Variables.h"
 
 #include <algorithm>
-#include <limits>
 
+#include "resource/Csv.h"
 #include "script/SjisText.h"
 
 namespace script {
-
-std::int32_t ReadDecimal(std::string_view text) {
-    std::size_t pos = 0;
-    while (pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r'))) {
-        ++pos;
-    }
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
-    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    std::int64_t magnitude = 0;
-    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-        magnitude = std::min(kLimit, magnitude * 10 + (text[pos] - '0'));
-    }
-    const std::int64_t value = negative ? -magnitude : std::min(magnitude, kLimit - 1);
-    return static_cast<std::int32_t>(value);
-}
 
 bool IsSystemVariableName(std::string_view name) {
     return name.size() >= 2 && (name[0] == 'G' || name[0] == 'g') && name[1] == '_';
@@ -38,6 +22,13 @@ std::int32_t Clamp(const Variable& v, std::int32_t value) {
 void CVariableTable::Clear() {
     entries_.clear();
     lastIndex_.clear();
+}
+
+void CVariableTable::Load(const VariableTable& declarations) {
+    Clear();
+    for (const VariableDeclaration& d : declarations) {
+        if (!Declare(d.name, d.initial, d.minimum, d.maximum)) break;
+    }
 }
 
 bool CVariableTable::Declare(std::string_view name, std::int32_t initial, std::int32_t minimum,
@@ -77,7 +68,7 @@ void CVariableTable::ResetGameVariables() {
 std::int32_t CVariableTable::ArgumentValue(std::string_view text) const {
     const int index = Find(text);
     if (index >= 0 && entries_[index].value != -1) return entries_[index].value;
-    if (const std::int32_t number = ReadDecimal(text); number != 0) return number;
+    if (const std::int32_t number = AsciiToInt(text); number != 0) return number;
     if (text.empty()) return -1;
     if (IsSjisLeadByte(static_cast<unsigned char>(text[0]))) return -1;
     return text[0] == '0' ? 0 : -1;

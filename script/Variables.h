@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "resource/CsvTables.h"
+
 namespace script {
 
 struct Variable {
@@ -19,10 +21,6 @@ struct Variable {
     std::int32_t maximum = 0;
 };
 
-// Reads a decimal integer as the C library's atoi does: leading blanks, an optional sign, digits
-// up to the first other byte; 0 when there are none. Values beyond 32 bits saturate.
-std::int32_t ReadDecimal(std::string_view text);
-
 // True for the name of a system variable.
 bool IsSystemVariableName(std::string_view name);
 
@@ -32,6 +30,8 @@ class CVariableTable {
     static constexpr std::size_t kMaxNameBytes = 19;
 
     void Clear();
+    // The declarations of "num.csv", in file order; those beyond kCapacity are ignored.
+    void Load(const VariableTable& declarations);
     // Appends a declaration (the name cut to kMaxNameBytes); false when the table is full.
     bool Declare(std::string_view name, std::int32_t initial, std::int32_t minimum,
                  std::int32_t maximum);

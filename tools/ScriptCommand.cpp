@@ -2,12 +2,15 @@
 // mistakes an author wants to hear about before running them.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/Files.h"
 #include "platform/Sjis.h"
 #include "platform/headless/HeadlessSystem.h"
+#include "resource/Archive.h"
+#include "resource/CsvTables.h"
 #include "script/ScriptChecker.h"
 #include "script/ScriptLexer.h"
 #include "tools/ToolCommand.h"
@@ -54,12 +57,44 @@ std::string AsShiftJis(std::string text) {
     return platform::Utf8ToSjis(text).value_or(text);
 }
 
-// "script check FILE...": one "FILE:LINE: message" per finding; status 1 when there were any.
+// The data `--install DIR` gives the checks: the script archive and its declared variables.
+struct InstalledGame {
+    CArchive archive;
+    std::unique_ptr<CArchiveScriptFiles> files;
+    script::CVariableTable variables;
+};
+
+std::optional<std::string> OpenInstalledGame(const std::string& dir, InstalledGame* game) {
+    const std::string path = dir + "/Script.arc";
+    game->archive.SetKey(CArchive::kGameKey);
+    if (!platform::FileExists(path) || !game->archive.Open(path)) return "no Script.arc in " + dir;
+    const auto declarations = game->archive.ReadAll("num.csv");
+    if (!declarations) return "the script archive in " + dir + " has no num.csv";
+    game->variables.Load(ParseVariableTable(*declarations));
+    game->files = std::make_unique<CArchiveScriptFiles>(game->archive);
+    return std::nullopt;
+}
+
+// "script check [--install DIR] FILE...": one "FILE:LINE: message" per finding; status 1 when
+// there were any.
 int Check(const ToolArgs& args) {
+    std::string install;
     std::vector<std::string> files;
-    for (std::size_t i = 1; i < args.size(); ++i) files.push_back(args[i]);
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--install") {
+            if (i + 1 == args.size()) return UsageError("script check: --install needs a DIR");
+            install = args[++i];
+        } else {
+            files.push_back(args[i]);
+        }
+    }
     if (files.empty()) return UsageError("script check needs at least one FILE");
-    CScriptChecker checker(nullptr, nullptr);
+    InstalledGame game;
+    if (!install.empty()) {
+        if (const auto error = OpenInstalledGame(install, &game))
+            return UsageError("script check: " + *error);
+    }
+    CScriptChecker checker(game.files.get(), install.empty() ? nullptr : &game.variables);
     bool reported = false;
     for (const std::string& file : files) {
         const auto text = ReadText(file);

@@ -7,8 +7,10 @@
 
 #include "platform/System.h"
 #include "platform/headless/HeadlessSystem.h"
+#include "resource/Archive.h"
 #include "script/ScriptEngine.h"
 #include "tests/script/SjisFixture.h"
+#include "tests/support/FixtureGame.h"
 
 namespace {
 
@@ -336,6 +338,50 @@ TEST_F(ScriptEngineTest, WindowCommandsSetTheCurrentWindowsFields) {
     EXPECT_EQ(1, Command("<SceneSet 第一話>"));
     EXPECT_EQ(Sjis("第一話"), s.sceneName.View());
     EXPECT_EQ("", s.windows[0].speakerName.View());
+}
+
+TEST_F(ScriptEngineTest, TablesAndScriptsComeFromTheScriptArchive) {
+    FixtureGame game;
+    game.scriptFiles = {
+        {"num.csv", "name,init,min,max\nG_seen,0,0,9\n好感度,2,0,10\n"},
+        {"name.csv", "red,green,blue,name\n255,0,0,リオ\n0,0,255,白羽\n"},
+        {"iconlist.csv", "no,name,file\n1,star,star.bmp\n"},
+        {"main.txt", "【白羽】\n【白羽さん】\n<Add 好感度,G_seen>\n<Jump 終,Chapter2.txt>"},
+        {"chapter2.txt", "x\n[終]\n#"}};
+    const std::filesystem::path dir = logPath_.parent_path() / (logPath_.stem().string() + "_game");
+    game.Write(dir);
+    CArchive archive;
+    archive.SetKey(CArchive::kGameKey);
+    ASSERT_EQ(1, archive.Open((dir / "Script.arc").string()));
+    CArchiveScriptFiles files(archive);
+    CScriptEngine engine(&files);
+    ASSERT_EQ(1, engine.LoadTables(archive));
+    EXPECT_EQ(2, engine.Variables().GetVariable(Sjis("好感度")));
+    ASSERT_EQ(1u, engine.Icons().size());
+    EXPECT_EQ("star.bmp", engine.Icons()[0].picture);
+    ASSERT_EQ(1, engine.LoadScript("MAIN.TXT"));
+    EXPECT_EQ(22, engine.ReadLine());
+    EXPECT_EQ(1, engine.State().windows[0].speakerIndex) << "the speaker's entry in name.csv";
+    EXPECT_EQ(22, engine.ReadLine());
+    EXPECT_EQ(-1, engine.State().windows[0].speakerIndex) << "names match exactly";
+    engine.Variables().SetVariable("G_seen", 5);
+    EXPECT_EQ(1, engine.ReadLine());
+    EXPECT_EQ(7, engine.Variables().GetVariable(Sjis("好感度")));
+    EXPECT_EQ(16, engine.ReadLine());
+    EXPECT_EQ(20, engine.ReadLine());
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ScriptEngineTest, AMissingTableIsReported) {
+    FixtureGame game;
+    const std::filesystem::path dir = logPath_.parent_path() / (logPath_.stem().string() + "_game");
+    game.Write(dir);
+    CArchive archive;
+    archive.SetKey("wrong key");
+    ASSERT_EQ(1, archive.Open((dir / "Script.arc").string()));
+    EXPECT_EQ(0, engine_.LoadTables(archive));
+    EXPECT_EQ((std::vector<std::string>{"msgbox\tERROR\tスクリプトがありません\tOK"}), Boxes());
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ScriptEngineTest, SwitchesCompareTheWholeArgumentWithON) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/script/SjisFixture.h"
+#include "tests/support/FixtureGame.h"
 #include "tests/support/ToolRunner.h"
 
 namespace {
@@ -66,6 +67,30 @@ TEST(ScriptTool, CheckReadsUtf8SourcesAsThePackerConvertsThem) {
               Lines(r.out));
 }
 
+TEST(ScriptTool, CheckWithAnInstallationUsesItsVariablesAndScripts) {
+    ToolSandbox box;
+    FixtureGame game;
+    game.scriptFiles = {{"num.csv", "name,init,min,max\n好感度,0,0,10\n"},
+                        {"chapter2.txt", "[始め]\n本文\n"}};
+    game.Write(box.Dir() / "game");
+    box.WriteFile("main.txt",
+                  Sjis("<Mov 好感度,3>\n<Add 好感度,x>\n<Inc 信頼>\n<Jump 始め,chapter2.txt>\n"
+                       "<Jump 終わり,chapter2.txt>\n<JumpR 始め,chapter3.txt>\n"));
+    ToolResult r = box.Run({"script", "check", "--install", "game", "main.txt"});
+    EXPECT_EQ(1, r.exitCode) << r.err;
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "main.txt:2: argument 2 of \"Add\": \"x\" is neither a number nor a declared variable",
+            "main.txt:3: variable \"信頼\" is not declared",
+            "main.txt:5: label \"終わり\" is not in \"chapter2.txt\"",
+            "main.txt:6: script \"chapter3.txt\" is not in the script archive",
+        }),
+        Lines(r.out));
+    r = box.Run({"script", "check", "--install", "nowhere", "main.txt"});
+    EXPECT_EQ(2, r.exitCode);
+    EXPECT_NE(std::string::npos, r.err.find("no Script.arc in nowhere")) << r.err;
+}
+
 TEST(ScriptTool, BadArgumentsAreUsageErrors) {
     ToolSandbox box;
     EXPECT_EQ(2, box.Run({"script"}).exitCode);
@@ -73,6 +98,7 @@ TEST(ScriptTool, BadArgumentsAreUsageErrors) {
     EXPECT_EQ(2, box.Run({"script", "lex", "missing.txt"}).exitCode);
     EXPECT_EQ(2, box.Run({"script", "check"}).exitCode);
     EXPECT_EQ(2, box.Run({"script", "check", "missing.txt"}).exitCode);
+    EXPECT_EQ(2, box.Run({"script", "check", "a.txt", "--install"}).exitCode);
 }
 
 }  // namespace
