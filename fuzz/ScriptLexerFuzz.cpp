@@ -1,11 +1,12 @@
-// The script reader on arbitrary files: cutting into lines and labels, then reading every line
-// through the engine (the parser, variables and jumps included).
+// The script reader on arbitrary files: cutting into lines and labels, the author's check, then
+// reading every line through the engine (the parser, variables and jumps included).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "platform/headless/HeadlessSystem.h"
+#include "script/ScriptChecker.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptLexer.h"
 
@@ -42,6 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CScriptEngine engine(&files);
     engine.Variables().Declare("a", 0, -100, 100);
     engine.Variables().Declare("G_b", 5, 0, 10);
+
+    // The author's check reads the same file.
+    for (const ScriptFinding& finding : CScriptChecker(&files, &engine.Variables()).Check(text)) {
+        Require(finding.line >= 1);
+    }
+
     if (!engine.LoadScript("main.txt")) return 0;
     // Scripts may loop for ever; a bounded number of reads covers every line and jump.
     const std::size_t reads = 4 * lexed.lines.size() + 16;
