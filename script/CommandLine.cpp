@@ -92,3 +92,25 @@ void TokenizeNameLine(std::string_view line, ParseBuffers* out) {
 }
 
 }  // namespace script
+
+namespace script {
+
+std::optional<Condition> SplitCondition(std::string_view text) {
+    constexpr std::string_view kOperatorBytes = "=!<>";
+    const std::size_t start = text.find_first_of(kOperatorBytes);
+    if (start == std::string_view::npos) return std::nullopt;
+    const std::size_t end = std::min(text.find_first_not_of(kOperatorBytes, start), text.size());
+    return Condition{text.substr(0, start), text.substr(start, end - start), text.substr(end)};
+}
+
+Condition::Comparison Condition::Compare() const {
+    if (op[0] == '=') return kEqual;
+    if (op == "!=") return kNotEqual;
+    if (op == "<") return kLess;
+    if (op == "<=") return kLessEqual;
+    if (op == ">") return kGreater;
+    if (op == ">=") return kGreaterEqual;
+    return kUnknown;
+}
+
+}  // namespace script

@@ -2,6 +2,7 @@
 // Splits a command line "<Name arg,arg,...>" or a name line "【name】" into the parse buffers: a
 // command name and its arguments.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,18 @@ enum class TokenizeResult {
 TokenizeResult TokenizeCommand(std::string_view line, ParseBuffers* out);
 // A name line becomes the command "名前" with the name (cut to kMaxArgumentBytes) as argument 1.
 void TokenizeNameLine(std::string_view line, ParseBuffers* out);
+
+// A condition of "If": left side, operator, right side, written without separators ("a==1").
+struct Condition {
+    enum Comparison { kEqual, kNotEqual, kLess, kLessEqual, kGreater, kGreaterEqual, kUnknown };
+    std::string_view left;
+    std::string_view op;  // the run of "=", "!", "<", ">" after the left side
+    std::string_view right;
+    // Any operator that begins with "=" tests equality.
+    Comparison Compare() const;
+};
+// Empty when the text holds no operator byte.
+std::optional<Condition> SplitCondition(std::string_view text);
 
 // The name-line bracket "【" (Shift-JIS).
 inline constexpr std::string_view kNameLineOpen = "\x81\x79";

@@ -80,10 +80,10 @@ std::vector<ScriptFinding> CScriptChecker::Check(std::string_view text) {
                                                    " is defined again: jumps go to the first"});
         }
     }
+    const std::string limit =
+        "line longer than " + std::to_string(script::kMaxLineBytes) + " bytes";
     for (const script::ScriptLine& line : script.lines) {
         context.line = &line;
-        const std::string limit =
-            "line longer than " + std::to_string(script::kMaxLineBytes) + " bytes";
         if (line.text[0] != '<') {
             if (line.cut) context.Report(limit + ": the rest is cut");
         } else if (line.cut) {
@@ -185,22 +185,18 @@ void CScriptChecker::CheckIf(Context& context) {
         return;
     }
     for (std::size_t i = 2; i <= p.Count(); i += 2) {
-        const std::string_view condition = p.Argument(i);
-        const std::size_t opStart = condition.find_first_of("=!<>");
-        if (opStart == std::string_view::npos) {
-            context.Report("condition " + Quoted(condition) +
+        const std::string_view text = p.Argument(i);
+        const std::optional<script::Condition> condition = script::SplitCondition(text);
+        if (!condition) {
+            context.Report("condition " + Quoted(text) +
                            " has no comparison operator: it is false");
             continue;
         }
-        const std::size_t opEnd =
-            std::min(condition.find_first_not_of("=!<>", opStart), condition.size());
-        const std::string_view op = condition.substr(opStart, opEnd - opStart);
-        if (op[0] != '=' && op != "!=" && op != "<" && op != "<=" && op != ">" && op != ">=") {
-            context.Report("condition " + Quoted(condition) +
-                           " has an unknown operator: it is false");
+        if (condition->Compare() == script::Condition::kUnknown) {
+            context.Report("condition " + Quoted(text) + " has an unknown operator: it is false");
         }
-        CheckNumber(context, i, condition.substr(0, opStart));
-        CheckNumber(context, i, condition.substr(opEnd));
+        CheckNumber(context, i, condition->left);
+        CheckNumber(context, i, condition->right);
     }
     if (p.Count() % 2 == 1 && p.Argument(p.Count()) != "|") {
         context.Report("\"If\" ends with a connector: its last group never jumps");

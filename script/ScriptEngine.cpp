@@ -296,7 +296,7 @@ int CScriptEngine::RunIf() {
     bool group = true;
     for (std::size_t i = 2; i <= parse_.Count(); i += 2) {
         const std::string_view connector = parse_.Argument(i + 1);
-        if (!Condition(parse_.Argument(i))) {
+        if (!ConditionHolds(parse_.Argument(i))) {
             group = false;
         } else if (group && (connector == "|" || connector.empty())) {
             GoToLabel(parse_.Argument(1));
@@ -308,19 +308,27 @@ int CScriptEngine::RunIf() {
 }
 
 // "left OP right" with OP one of =, ==, !=, <, <=, >, >=; a condition without one is false.
-bool CScriptEngine::Condition(std::string_view text) const {
-    const std::size_t opStart = text.find_first_of("=!<>");
-    if (opStart == std::string_view::npos) return false;
-    const std::size_t opEnd = std::min(text.find_first_not_of("=!<>", opStart), text.size());
-    const std::string_view op = text.substr(opStart, opEnd - opStart);
-    const std::int32_t left = variables_.ArgumentValue(text.substr(0, opStart));
-    const std::int32_t right = variables_.ArgumentValue(text.substr(opEnd));
-    if (op[0] == '=') return left == right;
-    if (op == "!=") return left != right;
-    if (op == "<") return left < right;
-    if (op == "<=") return left <= right;
-    if (op == ">") return left > right;
-    if (op == ">=") return left >= right;
+bool CScriptEngine::ConditionHolds(std::string_view text) const {
+    const std::optional<script::Condition> c = script::SplitCondition(text);
+    if (!c) return false;
+    const std::int32_t left = variables_.ArgumentValue(c->left);
+    const std::int32_t right = variables_.ArgumentValue(c->right);
+    switch (c->Compare()) {
+        case script::Condition::kEqual:
+            return left == right;
+        case script::Condition::kNotEqual:
+            return left != right;
+        case script::Condition::kLess:
+            return left < right;
+        case script::Condition::kLessEqual:
+            return left <= right;
+        case script::Condition::kGreater:
+            return left > right;
+        case script::Condition::kGreaterEqual:
+            return left >= right;
+        case script::Condition::kUnknown:
+            return false;
+    }
     return false;
 }
 

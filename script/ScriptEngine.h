@@ -53,7 +53,7 @@ class CScriptEngine {
     int RunCommand(const script::CommandInfo& command);
     void Arithmetic(script::CommandId id);
     int RunIf();
-    bool Condition(std::string_view text) const;
+    bool ConditionHolds(std::string_view text) const;
     int Jump(std::string_view label, std::string_view file);
     int CallJump(std::string_view label, std::string_view file);
     int Return();
