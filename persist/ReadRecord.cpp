@@ -50,44 +50,6 @@ std::optional<std::vector<std::uint8_t>> AllocateZeroed(std::size_t size) {
     }
 }
 
-// The number of flag bytes of entry k: up to the next entry's flags, or for the last entry up to
-// the spare bytes. Nothing when the offsets do not allow it.
-std::optional<std::size_t> EntryLineCount(const ReadRecordData& record, std::size_t k) {
-    const std::size_t end =
-        k + 1 < record.offsets.size()
-            ? record.offsets[k + 1]
-            : record.flags.size() -
-                  std::min(record.flags.size(), read_record_layout::kSpareFlagBytes);
-    if (end < record.offsets[k]) return std::nullopt;
-    return end - record.offsets[k];
-}
-
-bool SameLayout(const ReadRecordData& a, const ReadRecordData& b) {
-    return a.names == b.names && a.offsets == b.offsets && a.flags.size() == b.flags.size();
-}
-
-// Copies the flags of every entry of `fresh` whose name and line count are the same in `old`.
-// A script's marker n has flag index n (counted from 1), so its flags take count + 1 bytes.
-// Returns how many entries were carried over.
-std::size_t CarryOverFlags(const ReadRecordData& old, ReadRecordData& fresh) {
-    std::size_t carried = 0;
-    for (std::size_t k = 0; k < fresh.names.size(); ++k) {
-        const auto found = std::ranges::find(old.names, fresh.names[k]);
-        if (found == old.names.end()) continue;
-        const auto j = static_cast<std::size_t>(found - old.names.begin());
-        const auto count = EntryLineCount(fresh, k);
-        if (!count || EntryLineCount(old, j) != count) continue;
-        const std::size_t from = old.offsets[j];
-        const std::size_t to = fresh.offsets[k];
-        const std::size_t length =
-            std::min({*count + 1, old.flags.size() - from, fresh.flags.size() - to});
-        std::copy_n(old.flags.begin() + static_cast<std::ptrdiff_t>(from), length,
-                    fresh.flags.begin() + static_cast<std::ptrdiff_t>(to));
-        ++carried;
-    }
-    return carried;
-}
-
 }  // namespace
 
 int CountMarkersIn(std::span<const std::uint8_t> text) {

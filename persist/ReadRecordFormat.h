@@ -54,6 +54,15 @@ std::vector<std::uint8_t> EncodeReadRecord(const ReadRecordData& record);
 // entry count or an offset lies outside the flag area.
 std::optional<ReadRecordData> DecodeReadRecord(std::span<const std::uint8_t> bytes);
 
+// The number of flag bytes of entry k: up to the next entry's flags, or for the last entry up to
+// the spare bytes. Nothing when the offsets do not allow it.
+std::optional<std::size_t> EntryLineCount(const ReadRecordData& record, std::size_t k);
+// The same entries with the same offsets and the same size of flag area.
+bool SameLayout(const ReadRecordData& a, const ReadRecordData& b);
+// Copies the flags of every entry of `fresh` whose name and line count are the same in `old`
+// (the first entry of that name). Returns how many entries were carried over.
+std::size_t CarryOverFlags(const ReadRecordData& old, ReadRecordData& fresh);
+
 // The key-dependent change of the name table: byte i gains (Scramble) or loses (Unscramble) byte
 // i mod 4 of "rook", modulo 256.
 void ScrambleNames(std::span<std::uint8_t> nameTable);
