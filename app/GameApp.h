@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "app/TKSApp.h"
+#include "persist/ReadRecord.h"
+#include "persist/SystemData.h"
 #include "platform/NamedMutex.h"
 
 struct InstallInfo {
@@ -29,7 +31,7 @@ inline constexpr std::string_view kLauncherMutexName = "VESPERINE_menu";
 inline constexpr std::uint32_t kCommandExit = 40047;
 
 class CGameApp : public CTKSApp {
-public:
+  public:
     CGameApp();
     ~CGameApp() override;
 
@@ -37,7 +39,8 @@ public:
                          std::int32_t lParam) override;
     int Run() override;
 
-    // Single-instance check: false (after the launcher's message, if it runs) when the game must end.
+    // Single-instance check: false (after the launcher's message, if it runs) when the game must
+    // end.
     bool TakeSingleInstance();
     // Install check: false (after the message) when the registry lacks the key or a value.
     bool ReadInstallInfo();
@@ -52,8 +55,12 @@ public:
     std::int32_t movieSkip = 0;
     std::int32_t quitRequested = 0;
     std::int32_t exitConfirm = 0;
+    std::unique_ptr<persist::CSystemData> systemData;
+    std::unique_ptr<persist::CReadRecord> readRecord;
 
-private:
+  private:
+    // Reads "system.dat" and "kidoku.dat" from the install directory's "sys\".
+    void LoadPlayerData();
     void MainLoop();
     void Shutdown();
 };
