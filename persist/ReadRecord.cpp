@@ -209,4 +209,15 @@ bool CReadRecord::SetFlag(int file, int line, int value) {
     return true;
 }
 
+int CReadRecord::MarkRead(std::string_view script, std::span<const std::string> lines,
+                          int lineNumber) {
+    const int file = FindScript(script);
+    const int line = LineIndex(lines, lineNumber);
+    int flag = 0;
+    if (!GetFlag(file, line, &flag)) return 0;
+    if (flag != 0) return 1;
+    SetFlag(file, line, 1);
+    return 0;
+}
+
 }  // namespace persist

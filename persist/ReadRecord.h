@@ -52,6 +52,9 @@ class CReadRecord {
     // Stores the byte; a flag outside the record is not stored. False (after the message) when no
     // record is loaded.
     bool SetFlag(int file, int line, int value);
+    // The read mark of a "KW": finds the script, takes the read-flag index of line `lineNumber`
+    // of its logical lines and marks the flag read. 1 when it was read before, else 0.
+    int MarkRead(std::string_view script, std::span<const std::string> lines, int lineNumber);
     // The number of "<KW>" markers in a member of the script archive; 0 for a ".csv" member.
     int CountMarkers(std::string_view fileName) const;
 

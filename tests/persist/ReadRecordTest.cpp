@@ -155,6 +155,20 @@ TEST_F(ReadRecordTest, ScriptsAreFoundWithoutRegardToCase) {
               Logged("msgbox"));
 }
 
+TEST_F(ReadRecordTest, TheReadMarkTellsWhetherAPageWasReadBefore) {
+    ASSERT_TRUE(record_.LoadReadRecord());
+    const std::vector<std::string> lines = {"a", "<KW>", "b", "<KW>", "#"};
+    EXPECT_EQ(0, record_.MarkRead("Main.txt", lines, 3));
+    EXPECT_EQ(1, record_.MarkRead("main.txt", lines, 3));
+    EXPECT_EQ(0, record_.MarkRead("main.txt", lines, 1));
+    EXPECT_EQ(1, Flag(record_, 0, 2));
+    EXPECT_EQ(0, Flag(record_, 0, 3));
+    // Past the end of the story nothing is ever marked.
+    EXPECT_EQ(0, record_.MarkRead("main.txt", lines, 4));
+    EXPECT_EQ(0, record_.MarkRead("main.txt", lines, 4));
+    EXPECT_TRUE(Logged("msgbox").empty());
+}
+
 TEST_F(ReadRecordTest, WithoutARecordEveryQueryFailsWithTheMessage) {
     int value = 5;
     EXPECT_EQ(0, record_.FindScript("main.txt"));
