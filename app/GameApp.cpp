@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/ErrorLog.h"
+#include "persist/SettingsFile.h"
 #include "platform/Registry.h"
 #include "platform/System.h"
 #include "res/Text.h"
@@ -110,17 +111,24 @@ int CGameApp::Confirm(const char* textSjis) {
 }
 
 int CGameApp::Run() {
+    if (!OpenGameData(install, &archives, &tables)) return 0;
     LoadPlayerData();
     tasks.Add(&draw, PriorityPresent);
+    movieSkip = persist::LoadSettingsFile(install.installPath);
     MainLoop();
     Shutdown();
     return 0;
 }
 
 void CGameApp::LoadPlayerData() {
+    // The script engine reports a missing "name.csv"; the defaults then have no speakers.
+    if (auto names = archives.script.ReadAll("name.csv")) {
+        systemData->SetSpeakers(ParseSpeakerTable(*names));
+    }
     systemData->SetDataDirectory(install.installPath);
     systemData->LoadSystemData();
     readRecord->SetDataDirectory(install.installPath);
+    readRecord->SetScripts(&archives.script);
     if (!readRecord->LoadReadRecord()) {
         ShowError(res::Sjis(u8"既読が初期化されていません"), "ERROR");
     }

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <limits>
-#include <new>
-#include <stdexcept>
 
 #include "app/ErrorLog.h"
 #include "platform/Files.h"
 #include "platform/System.h"
 #include "res/Text.h"
+#include "resource/Archive.h"
 
 namespace persist {
 namespace {
@@ -25,29 +24,12 @@ void ShowError(const char8_t* text) {
     ShowMessage(res::Sjis(text), "ERROR");
 }
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerAscii(x) == LowerAscii(y);
-           });
+    return a.size() == b.size() && LowerAscii(a) == LowerAscii(b);
 }
 
 bool IsTable(std::string_view name) {
     return name.size() >= 4 && EqualsIgnoringCase(name.substr(name.size() - 4), ".csv");
-}
-
-// A zeroed block, or nothing when the memory cannot be had.
-std::optional<std::vector<std::uint8_t>> AllocateZeroed(std::size_t size) {
-    try {
-        return std::vector<std::uint8_t>(size);
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    } catch (const std::length_error&) {
-        return std::nullopt;
-    }
 }
 
 }  // namespace
@@ -89,7 +71,7 @@ int CReadRecord::CountMarkers(std::string_view fileName) const {
         ShowMessage(res::Sjis(u8"既読情報がありません"), caption);
         return 0;
     }
-    auto text = AllocateZeroed(size);
+    auto text = AllocateBuffer(size);
     if (!text) {
         ShowError(u8"既読領域が確保できませんでした");
         return 0;
@@ -103,7 +85,9 @@ int CReadRecord::CountMarkers(std::string_view fileName) const {
 
 std::optional<ReadRecordData> CReadRecord::FreshRecord(const char8_t* noMemoryMessage) const {
     ReadRecordData record;
-    if (scripts_) record.names = scripts_->MemberNames();
+    if (scripts_) {
+        for (const ArchiveEntry& entry : scripts_->Records()) record.names.push_back(entry.name);
+    }
     std::size_t lineCount = 0;
     for (std::string& name : record.names) {
         if (lineCount > std::numeric_limits<std::uint32_t>::max()) break;
@@ -112,7 +96,7 @@ std::optional<ReadRecordData> CReadRecord::FreshRecord(const char8_t* noMemoryMe
         if (name.size() > kMaxStoredName) name.resize(kMaxStoredName);
     }
     auto flags = lineCount <= std::numeric_limits<std::uint32_t>::max()
-                     ? AllocateZeroed(lineCount + read_record_layout::kSpareFlagBytes)
+                     ? AllocateBuffer(lineCount + read_record_layout::kSpareFlagBytes)
                      : std::nullopt;
     if (!flags || record.offsets.size() != record.names.size()) {
         ShowError(noMemoryMessage);

@@ -12,25 +12,16 @@
 
 #include "persist/ReadRecordFormat.h"
 
-namespace persist {
+class CArchive;
 
-// The script archive as the read-text record reads it: its members in index order and their bytes.
-class ScriptArchiveView {
-  public:
-    virtual ~ScriptArchiveView() = default;
-    virtual std::vector<std::string> MemberNames() const = 0;
-    // 1 and the member's size; 0 when the member is missing.
-    virtual int GetSize(std::string_view name, std::uint32_t* size) const = 0;
-    // Fills `destination` (GetSize bytes) with the member. 1 success, 0 failure.
-    virtual int Read(std::string_view name, std::span<std::uint8_t> destination) const = 0;
-};
+namespace persist {
 
 class CReadRecord {
   public:
     // The install directory, ending with a separator; "sys\" lies in it.
     void SetDataDirectory(std::string directory) { dataDirectory_ = std::move(directory); }
-    // The script archive; borrowed.
-    void SetScripts(const ScriptArchiveView* scripts) { scripts_ = scripts; }
+    // The script archive, whose members in index order the record follows; borrowed.
+    void SetScripts(const CArchive* scripts) { scripts_ = scripts; }
 
     // Loads "kidoku.dat", or builds it when missing. A file that does not match the script
     // archive (another or a patched game) is rebuilt, keeping the flags of every script whose name
@@ -69,7 +60,7 @@ class CReadRecord {
     std::ptrdiff_t FlagPosition(int file, int line) const;
 
     std::string dataDirectory_;
-    const ScriptArchiveView* scripts_ = nullptr;
+    const CArchive* scripts_ = nullptr;
     ReadRecordData record_;
     bool loaded_ = false;
 };

@@ -30,7 +30,7 @@ class CSystemData {
     // The install directory, ending with a separator; "sys\" lies in it.
     void SetDataDirectory(std::string directory) { dataDirectory_ = std::move(directory); }
     // The speaker table the defaults take names and colours from.
-    void SetSpeakers(std::vector<SpeakerEntry> speakers) { speakers_ = std::move(speakers); }
+    void SetSpeakers(SpeakerTable speakers) { speakers_ = std::move(speakers); }
     // The variable table whose "G_" entries are stored; borrowed, may be null.
     void SetVariables(SystemVariableTable* variables) { variables_ = variables; }
 
@@ -55,7 +55,7 @@ class CSystemData {
     void StoreSystemVariables();
 
     std::string dataDirectory_;
-    std::vector<SpeakerEntry> speakers_;
+    SpeakerTable speakers_;
     SystemVariableTable* variables_ = nullptr;
 };
 

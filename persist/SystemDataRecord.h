@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
+
+#include "resource/CsvTables.h"
 
 namespace persist {
 
@@ -124,13 +125,6 @@ constexpr void VisitSystemDataLayout(Record& r, Visitor&& visit) {
     visit(26964, r.spareSwitch1);
     visit(26968, r.spareSwitch2);
 }
-
-// One row of the speaker table ("name.csv"): the text colour packed red, green, blue from the low
-// byte, and the speaker's name (Shift-JIS).
-struct SpeakerEntry {
-    std::uint32_t colour = 0;
-    std::string name;
-};
 
 std::vector<std::uint8_t> EncodeSystemData(const SystemData& record);
 // Nothing unless `bytes` holds exactly kSystemDataSize bytes.

@@ -7,6 +7,8 @@
 #include "persist/ByteFields.h"
 #include "persist/ReadRecord.h"
 #include "platform/Files.h"
+#include "resource/Archive.h"
+#include "resource/ArchivePacker.h"
 #include "tests/persist/PersistFixture.h"
 
 namespace {
@@ -19,36 +21,24 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// The script archive's members in index order, held in memory.
-class Scripts : public persist::ScriptArchiveView {
-  public:
-    explicit Scripts(std::vector<std::pair<std::string, std::string>> members)
-        : members(std::move(members)) {}
-    std::vector<std::string> MemberNames() const override {
-        std::vector<std::string> names;
-        for (const auto& m : members) names.push_back(m.first);
-        return names;
-    }
-    int GetSize(std::string_view name, std::uint32_t* size) const override {
-        const auto* m = Find(name);
-        *size = m ? static_cast<std::uint32_t>(m->second.size()) : 0;
-        return m && !m->second.empty() ? 1 : 0;
-    }
-    int Read(std::string_view name, std::span<std::uint8_t> destination) const override {
-        const auto* m = Find(name);
-        if (!m || m->second.size() != destination.size()) return 0;
-        std::ranges::copy(m->second, destination.begin());
-        return 1;
-    }
-    std::vector<std::pair<std::string, std::string>> members;
+using Members = std::vector<std::pair<std::string, std::string>>;
 
-  private:
-    const std::pair<std::string, std::string>* Find(std::string_view name) const {
-        for (const auto& m : members) {
-            if (m.first == name) return &m;
+// A script archive of the game's format written into the test's directory and opened.
+class ScriptArchive {
+  public:
+    ScriptArchive(const ToolSandbox& box, const std::string& fileName, Members members)
+        : members(std::move(members)) {
+        std::vector<ArchiveMember> packed;
+        for (const auto& [name, text] : this->members) {
+            packed.push_back({name, std::vector<std::uint8_t>(text.begin(), text.end())});
         }
-        return nullptr;
+        const auto bytes = PackArchive(packed, true, CArchive::kGameKey);
+        box.WriteFile(fileName, std::string(bytes.begin(), bytes.end()));
+        archive.SetKey(CArchive::kGameKey);
+        archive.Open(box.Path(fileName));
     }
+    Members members;
+    CArchive archive;
 };
 
 constexpr std::size_t kSpare = 100000;
@@ -59,7 +49,7 @@ class ReadRecordTest : public PersistTest {
     void SetUp() override {
         PersistTest::SetUp();
         record_.SetDataDirectory(DataDir());
-        record_.SetScripts(&scripts_);
+        record_.SetScripts(&scripts_.archive);
     }
     std::vector<std::uint8_t> File() const {
         return platform::ReadWholeFile(SysPath("kidoku.dat")).value_or(std::vector<std::uint8_t>{});
@@ -70,10 +60,11 @@ class ReadRecordTest : public PersistTest {
         return value;
     }
 
-    Scripts scripts_{{{"main.txt", "a<KW>b\r\n<KW>\r\n<Mov G_x,1>c<KW><KW2>"},
-                      {"num.csv", "<KW><KW>"},
-                      {"Sub.txt", "<KW>"},
-                      {"end.txt", "<KW>\r\n#"}}};
+    ScriptArchive scripts_{box_, "Script.arc",
+                           Members{{"main.txt", "a<KW>b\r\n<KW>\r\n<Mov G_x,1>c<KW><KW2>"},
+                                   {"num.csv", "<KW><KW>"},
+                                   {"Sub.txt", "<KW>"},
+                                   {"end.txt", "<KW>\r\n#"}}};
     CReadRecord record_;
 };
 
@@ -139,7 +130,7 @@ TEST_F(ReadRecordTest, TheFilesNameTableIsScrambledAndEverythingReadsBack) {
     EXPECT_EQ(record_.Data(), *decoded);
     CReadRecord loaded;
     loaded.SetDataDirectory(DataDir());
-    loaded.SetScripts(&scripts_);
+    loaded.SetScripts(&scripts_.archive);
     ASSERT_TRUE(loaded.LoadReadRecord());
     EXPECT_EQ(record_.Data(), loaded.Data());
     EXPECT_EQ(-3, Flag(loaded, 2, 1));
@@ -206,13 +197,14 @@ TEST_F(ReadRecordTest, AFileForAnotherArchiveIsRebuiltKeepingUnchangedScripts) {
     ASSERT_TRUE(record_.SaveReadRecord());
 
     // A patch puts a new script first, adds a marker to Sub.txt and keeps the others.
-    Scripts patched{{{"new.txt", "<KW><KW>"},
-                     {"main.txt", scripts_.members[0].second},
-                     {"Sub.txt", "<KW><KW>"},
-                     {"end.txt", scripts_.members[3].second}}};
+    ScriptArchive patched{box_, "Patched.arc",
+                          Members{{"new.txt", "<KW><KW>"},
+                                  {"main.txt", scripts_.members[0].second},
+                                  {"Sub.txt", "<KW><KW>"},
+                                  {"end.txt", scripts_.members[3].second}}};
     CReadRecord loaded;
     loaded.SetDataDirectory(DataDir());
-    loaded.SetScripts(&patched);
+    loaded.SetScripts(&patched.archive);
     ASSERT_TRUE(loaded.LoadReadRecord());
     EXPECT_EQ((std::vector<std::uint32_t>{0, 2, 5, 7}), loaded.Data().offsets);
     for (int line = 1; line <= 3; ++line) EXPECT_EQ(1, Flag(loaded, 1, line)) << line;
@@ -239,7 +231,7 @@ TEST_F(ReadRecordTest, ADamagedFileIsKeptAsideAndRebuilt) {
         box_.WriteFile("sys/kidoku.dat", content);
         CReadRecord loaded;
         loaded.SetDataDirectory(DataDir());
-        loaded.SetScripts(&scripts_);
+        loaded.SetScripts(&scripts_.archive);
         ASSERT_TRUE(loaded.LoadReadRecord());
         EXPECT_EQ(4u, loaded.Data().names.size());
         EXPECT_EQ(content, box_.ReadFile("sys/kidoku.dat.bad"));
@@ -259,7 +251,10 @@ TEST_F(ReadRecordTest, AnUnwritableSysDirectoryStillLeavesAUsableRecord) {
 }
 
 TEST_F(ReadRecordTest, UnreadableScriptsCountNothingAndSayWhich) {
-    scripts_.members.push_back({"empty.txt", ""});
+    Members members = scripts_.members;
+    members.push_back({"empty.txt", ""});
+    ScriptArchive withEmpty(box_, "Empty.arc", members);
+    record_.SetScripts(&withEmpty.archive);
     ASSERT_TRUE(record_.BuildReadRecord());
     EXPECT_EQ(0, record_.CountMarkers("missing.txt"));
     EXPECT_EQ((std::vector<std::string>{"empty.txt\t既読情報がありません\tOK",

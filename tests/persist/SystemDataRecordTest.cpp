@@ -69,8 +69,7 @@ TEST(SystemDataRecordTest, FieldsSitAtTheirOffsetsLittleEndianAndReadBack) {
 TEST(SystemDataRecordTest, DefaultsAreWrittenAtTheirOffsetsWithTheSpeakerTable) {
     SystemData record;
     record.fontName.fill('z');  // no NUL: the defaults must end the face name
-    const std::vector<persist::SpeakerEntry> speakers = {{0x0000FF, "Aoi"},
-                                                         {0x123456, std::string(300, 'n')}};
+    const SpeakerTable speakers = {{"Aoi", 0x0000FF}, {std::string(300, 'n'), 0x123456}};
     persist::ApplySystemDataDefaults(record, false, speakers);
     const std::vector<std::uint8_t> bytes = persist::EncodeSystemData(record);
     struct Case {

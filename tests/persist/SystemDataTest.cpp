@@ -37,7 +37,7 @@ class SystemDataTest : public PersistTest {
     void SetUp() override {
         PersistTest::SetUp();
         data_.SetDataDirectory(DataDir());
-        data_.SetSpeakers({{0x00FF00, "Mio"}});
+        data_.SetSpeakers({{"Mio", 0x00FF00}});
         data_.SetVariables(&variables_);
     }
     Variables variables_{{{"G_seen", 0, 0, 100}, {"seen", 3, 0, 100}, {"g_route", 0, -5, 5}}};
