@@ -21,11 +21,20 @@ std::string EscapeForLine(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -36,28 +45,42 @@ HeadlessSystem::HeadlessSystem(HeadlessOptions options) : options_(std::move(opt
         log_ = std::fopen(options_.logPath.c_str(), "w");
         writeError_ = log_ == nullptr;
     }
+    if (!options_.audioOutPath.empty() && !audio_.OpenWav(options_.audioOutPath))
+        writeError_ = true;
+    audio_.AdvanceTo(Now());
     timers_ = std::make_unique<TimerThread>([this] { return Now(); }, !options_.realtime);
 }
 
 HeadlessSystem::~HeadlessSystem() {
     timers_.reset();
+    audio_.CloseWav();
     if (log_) std::fclose(log_);
 }
 
-std::uint32_t HeadlessSystem::Now() { return options_.realtime ? RealNow() : virtualNow_; }
+std::uint32_t HeadlessSystem::Now() {
+    return options_.realtime ? RealNow() : virtualNow_;
+}
 
 void HeadlessSystem::Sleep(std::uint32_t ms) {
     if (options_.realtime) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        audio_.AdvanceTo(Now());
         return;
     }
     virtualNow_ += ms;
+    // The sound plays up to now before the timers due by now run, as it would on a device.
+    audio_.AdvanceTo(virtualNow_);
     timers_->AdvanceTo(virtualNow_);
+}
+
+void HeadlessSystem::FinishAudioOut() {
+    if (!audio_.CloseWav()) writeError_ = true;
 }
 
 void HeadlessSystem::FrameBegin() {
     ++frame_;
-    if (auto it = options_.events.byFrame.find(frame_); it != options_.events.byFrame.end() && window_) {
+    if (auto it = options_.events.byFrame.find(frame_);
+        it != options_.events.byFrame.end() && window_) {
         for (const auto& event : it->second) QueueEvent(event);
     }
 }
@@ -69,14 +92,24 @@ void HeadlessSystem::QueueEvent(const ScriptedEvent& event) {
         mouseY_ = event.y;
     }
     switch (event.message) {
-        case WM_LBUTTONDOWN: buttons_ |= MK_LBUTTON; break;
-        case WM_LBUTTONUP: buttons_ &= ~MK_LBUTTON; break;
-        case WM_RBUTTONDOWN: buttons_ |= MK_RBUTTON; break;
-        case WM_RBUTTONUP: buttons_ &= ~MK_RBUTTON; break;
-        case WM_MOUSEWHEEL:
-            m.lParam = MakeLParam(static_cast<std::uint32_t>(mouseX_), static_cast<std::uint32_t>(mouseY_));
+        case WM_LBUTTONDOWN:
+            buttons_ |= MK_LBUTTON;
             break;
-        default: break;
+        case WM_LBUTTONUP:
+            buttons_ &= ~MK_LBUTTON;
+            break;
+        case WM_RBUTTONDOWN:
+            buttons_ |= MK_RBUTTON;
+            break;
+        case WM_RBUTTONUP:
+            buttons_ &= ~MK_RBUTTON;
+            break;
+        case WM_MOUSEWHEEL:
+            m.lParam = MakeLParam(static_cast<std::uint32_t>(mouseX_),
+                                  static_cast<std::uint32_t>(mouseY_));
+            break;
+        default:
+            break;
     }
     if (event.hasPosition || event.message == WM_MOUSEWHEEL) m.wParam |= buttons_;
     queue_.Post(m);
@@ -146,7 +179,8 @@ void HeadlessSystem::Present(const Picture& picture, int left, int top, int righ
     }
     for (int y = std::max(top, 0); y < std::min(bottom, picture.height); ++y) {
         for (int x = std::max(left, 0); x < std::min(right, picture.width); ++x) {
-            screen_[static_cast<size_t>(y) * picture.width + x] = picture.pixels[static_cast<size_t>(y) * picture.pitch + x];
+            screen_[static_cast<size_t>(y) * picture.width + x] =
+                picture.pixels[static_cast<size_t>(y) * picture.pitch + x];
         }
     }
 }
@@ -159,7 +193,9 @@ std::uint32_t HeadlessSystem::StartTimer(std::uint32_t delayMs, std::function<vo
     return timers_->Start(delayMs, std::move(callback));
 }
 
-void HeadlessSystem::CancelTimer(std::uint32_t id) { timers_->Cancel(id); }
+void HeadlessSystem::CancelTimer(std::uint32_t id) {
+    timers_->Cancel(id);
+}
 
 void HeadlessSystem::WriteLogLine(const std::string& line) {
     std::lock_guard lock(logMutex_);

@@ -11,20 +11,23 @@
 #include "platform/MessageQueue.h"
 #include "platform/System.h"
 #include "platform/TimerThread.h"
+#include "platform/audio/ClockedAudio.h"
+#include "platform/audio/Mixer.h"
 #include "platform/headless/EventScript.h"
 
 namespace platform {
 
 struct HeadlessOptions {
     EventScript events;
-    int frameLimit = 0;  // 0: run until the game quits
+    int frameLimit = 0;                              // 0: run until the game quits
     std::vector<std::pair<int, std::string>> shots;  // frame, PNG path
     std::string logPath;                             // empty: no log
     bool realtime = false;
+    std::string audioOutPath;  // empty: the mixer's output is not kept
 };
 
 class HeadlessSystem final : public System {
-public:
+  public:
     explicit HeadlessSystem(HeadlessOptions options);
     ~HeadlessSystem() override;
 
@@ -48,17 +51,23 @@ public:
     void DebugOutput(std::string_view textSjis) override;
     std::uint32_t StartTimer(std::uint32_t delayMs, std::function<void()> callback) override;
     void CancelTimer(std::uint32_t id) override;
+    Mixer& Audio() override { return mixer_; }
+
+    // Completes the --audio-out file (also done on destruction); a failure counts as a write error.
+    void FinishAudioOut();
 
     int FramesRun() const { return frame_; }
     bool MouseCaptured() const { return captured_; }
     bool WriteError() const { return writeError_; }
 
-private:
+  private:
     void WriteLogLine(const std::string& line);
     void QueueEvent(const ScriptedEvent& event);
 
     HeadlessOptions options_;
     std::uint32_t virtualNow_ = 0;
+    Mixer mixer_;
+    ClockedAudio audio_{mixer_};
     std::unique_ptr<TimerThread> timers_;
     MessageQueue queue_;
     WindowId window_ = 0;
