@@ -199,10 +199,11 @@ double Db(double rms, double reference) {
     return 20 * std::log10(std::max(rms, 1e-9) / reference);
 }
 
-void SoundTest::Install(const std::string& audioOut) {
+void SoundTest::Install(const std::string& audioOut, const std::string& logPath) {
     platform::RemoveSystem();
     platform::HeadlessOptions options;
     options.audioOutPath = audioOut;
+    options.logPath = logPath;
     auto system = std::make_unique<platform::HeadlessSystem>(std::move(options));
     headless_ = system.get();
     platform::InstallSystem(std::move(system));

@@ -39,7 +39,7 @@ class SoundTest : public ::testing::Test {
   protected:
     void SetUp() override { Install(""); }
     void TearDown() override { platform::RemoveSystem(); }
-    void Install(const std::string& audioOut);
+    void Install(const std::string& audioOut, const std::string& logPath = "");
     // Moves the virtual clock on in 10 ms steps, as frames would.
     void Advance(std::uint32_t ms);
     platform::HeadlessSystem& Headless() { return *headless_; }
