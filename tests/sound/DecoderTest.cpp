@@ -18,7 +18,8 @@ namespace {
 // The whole sound decoded in one request.
 std::vector<std::uint8_t> DecodeAll(COggVorbis& ogg) {
     std::vector<std::uint8_t> pcm(ogg.TotalBytes());
-    EXPECT_EQ(ogg.Decode(pcm.data(), static_cast<std::uint32_t>(pcm.size()), 0), COggVorbis::kDecoded);
+    EXPECT_EQ(ogg.Decode(pcm.data(), static_cast<std::uint32_t>(pcm.size()), 0),
+              COggVorbis::kDecoded);
     ogg.Rewind();
     ogg.ClearCarry();
     return pcm;
@@ -76,7 +77,8 @@ TEST_F(OggTest, DecodeCarriesEndsAndLoops) {
     std::vector<std::uint8_t> tail(4000, 0xEE);
     EXPECT_EQ(ogg.Decode(tail.data(), 4000, 0), COggVorbis::kEnded);
     EXPECT_EQ(0, std::memcmp(tail.data(), whole.data() + total - 1000, 1000));
-    EXPECT_TRUE(std::all_of(tail.begin() + 1000, tail.end(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(tail.begin() + 1000, tail.end(), [](std::uint8_t b) { return b == 0; }));
 
     // Looping: the end is followed directly by the start in the same request.
     ogg.Rewind();
@@ -110,9 +112,12 @@ TEST_F(OggTest, DamagedStreamEndsInsteadOfReadingForever) {
         COggVorbis ogg;
         ASSERT_EQ(ogg.OpenInPlace(copy.data(), static_cast<std::uint32_t>(copy.size())), 0);
         // Everything after the headers is destroyed once the stream is open.
-        for (std::size_t i = copy.size() / 3; i < copy.size(); ++i) copy[i] = static_cast<std::uint8_t>(i * 37);
+        for (std::size_t i = copy.size() / 3; i < copy.size(); ++i)
+            copy[i] = static_cast<std::uint8_t>(i * 37);
         std::vector<std::uint8_t> out(ogg.TotalBytes() * 3);
-        EXPECT_EQ(ogg.Decode(out.data(), static_cast<std::uint32_t>(out.size()), loop), COggVorbis::kEnded) << loop;
+        EXPECT_EQ(ogg.Decode(out.data(), static_cast<std::uint32_t>(out.size()), loop),
+                  COggVorbis::kEnded)
+            << loop;
     }
 }
 
@@ -140,7 +145,8 @@ TEST(MpegHeaderTest, FrameHeaderFields) {
     };
     for (const Case& c : cases) {
         MpegHeader h;
-        ASSERT_EQ(ParseMpegHeader(c.bytes, &h), c.result) << int(c.bytes[1]) << " " << int(c.bytes[2]);
+        ASSERT_EQ(ParseMpegHeader(c.bytes, &h), c.result)
+            << int(c.bytes[1]) << " " << int(c.bytes[2]);
         if (c.result == kMpegInvalid) {
             EXPECT_EQ(h.layer, c.layer);
         }
@@ -182,8 +188,10 @@ TEST_F(Mp3Test, WholeFileOpenResults) {
     for (const Case& c : cases) {
         CAcm acm;
         CMp3 mp3;
-        EXPECT_EQ(acm.Open(c.data.data(), static_cast<std::uint32_t>(c.data.size())), c.acm) << c.what;
-        EXPECT_EQ(mp3.Open(c.data.data(), static_cast<std::uint32_t>(c.data.size())), c.mp3) << c.what;
+        EXPECT_EQ(acm.Open(c.data.data(), static_cast<std::uint32_t>(c.data.size())), c.acm)
+            << c.what;
+        EXPECT_EQ(mp3.Open(c.data.data(), static_cast<std::uint32_t>(c.data.size())), c.mp3)
+            << c.what;
     }
     // Layer bits 00 also leave a debug text.
     const std::string logPath = TempPath("debug.log");
@@ -205,7 +213,8 @@ TEST_F(Mp3Test, TagsAreNotAudio) {
     CAcm withTags;
     ASSERT_EQ(plain.Open(mp3.data(), static_cast<std::uint32_t>(mp3.size())), 0);
     ASSERT_EQ(withTags.Open(tagged.data(), static_cast<std::uint32_t>(tagged.size())), 0);
-    // The source starts 4 bytes into the first frame after the ID3v2 tag and stops before the ID3v1 tag.
+    // The source starts 4 bytes into the first frame after the ID3v2 tag and stops before the ID3v1
+    // tag.
     EXPECT_EQ(withTags.Source().data(), tagged.data() + 2000 + 4);
     EXPECT_EQ(withTags.Source().size(), mp3.size() - 4);
     EXPECT_EQ(withTags.Mp3Format().formatTag, platform::WAVE_FORMAT_MPEGLAYER3);
@@ -266,7 +275,8 @@ TEST_F(Mp3Test, StreamingCopiesPiecesEndsAndLoops) {
     EXPECT_NE(stream.CopyPcm(second.data(), 64000, 0), CMp3::kEnded);
 
     // Looping never ends.
-    for (int i = 0; i < 50; ++i) ASSERT_NE(stream.CopyPcm(second.data(), 64000, 1), CMp3::kEnded) << i;
+    for (int i = 0; i < 50; ++i)
+        ASSERT_NE(stream.CopyPcm(second.data(), 64000, 1), CMp3::kEnded) << i;
     EXPECT_EQ(stream.Close(), 0);
     EXPECT_EQ(stream.Close(), 1);
 }
