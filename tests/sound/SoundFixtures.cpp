@@ -195,6 +195,22 @@ double Rms(std::span<const std::int16_t> stereo, std::size_t from, std::size_t t
     return std::sqrt(sum / static_cast<double>((to - from) * 2));
 }
 
+double ToneLevel(std::span<const std::int16_t> stereo, std::size_t from, std::size_t to,
+                 double hz) {
+    to = std::min(to, stereo.size() / 2);
+    if (to <= from) return 0;
+    const double w = 2 * M_PI * hz / 44100;
+    double s1 = 0;
+    double s2 = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const double s0 = stereo[2 * i] + 2 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
+    return 2 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(to - from);
+}
+
 double Db(double rms, double reference) {
     return 20 * std::log10(std::max(rms, 1e-9) / reference);
 }

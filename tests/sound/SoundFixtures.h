@@ -31,6 +31,8 @@ std::vector<std::int16_t> Samples(std::span<const std::uint8_t> pcm16);
 std::vector<std::int16_t> ReadWavSamples(const std::string& path);
 // Root mean square of interleaved stereo frames [from, to).
 double Rms(std::span<const std::int16_t> stereo, std::size_t from, std::size_t to);
+// The amplitude of the `hz` component of the left channel over frames [from, to) (Goertzel).
+double ToneLevel(std::span<const std::int16_t> stereo, std::size_t from, std::size_t to, double hz);
 // Decibels of `rms` relative to `reference`.
 double Db(double rms, double reference);
 
