@@ -7,6 +7,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/samplefmt.h>
 }
 
@@ -89,6 +90,8 @@ class LibavConverter final : public AudioConverter {
     }
 
     bool Init() {
+        // Damaged frames are skipped quietly, as a converter does.
+        av_log_set_level(AV_LOG_FATAL);
         const AVCodecID id = CodecFor(source_.formatTag);
         // The fixed-point MPEG decoder gives 16-bit samples directly.
         const AVCodec* codec =
@@ -250,11 +253,44 @@ class LibavConverter final : public AudioConverter {
     std::vector<std::uint8_t> pending_;  // PCM that did not fit yet
 };
 
+// PCM to the same PCM, as the compression manager's PCM converter does: the bytes pass through,
+// in pieces as large as the destination allows.
+class PcmPassThrough final : public AudioConverter {
+  public:
+    explicit PcmPassThrough(const WaveFormat& format) : pcm_(format) {}
+    std::uint32_t PcmSize(std::uint32_t sourceBytes) const override { return sourceBytes; }
+    std::int64_t Convert(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
+                         bool) override {
+        pending_.insert(pending_.end(), source.begin(), source.end());
+        const std::size_t n = std::min(destination.size(), pending_.size());
+        std::memcpy(destination.data(), pending_.data(), n);
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
+        return static_cast<std::int64_t>(n);
+    }
+    void Reset() override { pending_.clear(); }
+    const WaveFormat& Pcm() const override { return pcm_; }
+
+  private:
+    WaveFormat pcm_;
+    std::vector<std::uint8_t> pending_;
+};
+
+bool IsPlainPcm(const WaveFormat& f) {
+    return f.formatTag == WAVE_FORMAT_PCM && (f.channels == 1 || f.channels == 2) &&
+           (f.bitsPerSample == 8 || f.bitsPerSample == 16) &&
+           f.blockAlign == f.channels * f.bitsPerSample / 8 && f.samplesPerSec > 0;
+}
+
 }  // namespace
 
 bool AudioConverter::SuggestPcm(const WaveFormat& source, std::span<const std::uint8_t> extra,
                                 WaveFormat* pcm) {
-    if (!pcm || CodecFor(source.formatTag) == AV_CODEC_ID_NONE) return false;
+    if (!pcm) return false;
+    if (IsPlainPcm(source)) {
+        *pcm = source;
+        return true;
+    }
+    if (CodecFor(source.formatTag) == AV_CODEC_ID_NONE) return false;
     if (source.channels < 1 || source.channels > 2 || source.samplesPerSec == 0) return false;
     if (SamplesPerBlock(source, extra) == 0 || BytesPerBlock(source, extra) == 0) return false;
     *pcm = Pcm16Format(source.channels, source.samplesPerSec);
@@ -265,6 +301,7 @@ std::unique_ptr<AudioConverter> AudioConverter::Open(const WaveFormat& source,
                                                      std::span<const std::uint8_t> extra) {
     WaveFormat pcm;
     if (!SuggestPcm(source, extra, &pcm)) return nullptr;
+    if (IsPlainPcm(source)) return std::make_unique<PcmPassThrough>(source);
     auto converter = std::make_unique<LibavConverter>(source, extra);
     if (!converter->Init()) return nullptr;
     return converter;

@@ -1,7 +1,7 @@
 #pragma once
-// Compressed wave formats (MPEG layer 3, Microsoft and IMA ADPCM, GSM 6.10) to 16-bit PCM, in the
-// role of the Audio Compression Manager: suggest the PCM format, estimate the output size of a
-// block of input, convert block after block.
+// Compressed wave formats (MPEG layer 3, Microsoft and IMA ADPCM, GSM 6.10) to 16-bit PCM, and PCM
+// to itself, in the role of the Audio Compression Manager: suggest the PCM format, estimate the
+// output size of a block of input, convert block after block.
 #include <cstdint>
 #include <memory>
 #include <span>

@@ -23,9 +23,7 @@ int CMp3::Open(const std::uint8_t* data, std::uint32_t size) {
     if (parsed == kWaveOk) {
         chunk = wave.format.blockAlign;
         if (chunk == 0) return 1;
-        const int result = OpenConverter(wave.format, wave.formatExtra, wave.data.data(),
-                                         static_cast<std::uint32_t>(wave.data.size()));
-        // A format the converter cannot take whole blocks of is no source for streaming.
+        const int result = OpenConverter(wave.format, wave.formatExtra, wave.data.data(), chunk);
         srcStart = wave.data.data();
         srcLength = static_cast<std::uint32_t>(wave.data.size());
         return result;

@@ -103,8 +103,11 @@ TEST_F(ChannelTest, LoadPlayAndStop) {
     EXPECT_EQ(unbound.PlayNow(2, "BGM01.ogg", 0), 0);
     EXPECT_EQ(unbound.IsPlaying(), 0);
     // A file that is no sound: the buffer is not created.
-    EXPECT_EQ(Se().PlayNow(1, "v001.wav", 0), 0);
-    EXPECT_EQ(Se().PlayNow(2, "v001.wav", 0), -2);
+    // An MP3 too short to stream is not created by the script's stream loads; it plays static.
+    EXPECT_EQ(SndPlay(Se(), "se_bell.mp3", 0, false, 0), -2);
+    EXPECT_EQ(SndPlayIs(Se()), 0);
+    EXPECT_EQ(Se().PlayNow(CSoundChannel::kLoadStatic, "se_bell.mp3", 0), 0);
+    EXPECT_EQ(SndPlayIs(Se()), 1);
 
     Frames(300);
     SndStop(Bgm(), false, 0);
@@ -142,7 +145,9 @@ TEST_F(ChannelTest, FadeInRampsFromTheFloorToTheChannelVolume) {
 TEST_F(ChannelTest, FadesOfTimeZeroAndFadesFromTheFloor) {
     ASSERT_EQ(Bgm().PlayFadeIn(2, "BGM01.ogg", 1, 0, 0), 0);
     EXPECT_EQ(DeviceVolume(Bgm()), -5000);
-    Frames(10);  // the first frame with a millisecond gone ends it
+    Frames(10);
+    EXPECT_EQ(DeviceVolume(Bgm()), -5000);  // no time has gone by in the first frame
+    Frames(10);                             // the next one ends it
     EXPECT_EQ(DeviceVolume(Bgm()), 0);
     EXPECT_FALSE(Bgm().IsFading());
 
@@ -155,9 +160,11 @@ TEST_F(ChannelTest, FadesOfTimeZeroAndFadesFromTheFloor) {
     EXPECT_FALSE(Se().IsFading());
     EXPECT_EQ(SndPlayIs(Se()), 0);
 
-    // Muted at the floor the fade runs, in a single step (no division by a zero span).
+    // Muted at the floor the fade runs, as one step at its end (no division by a zero span).
     Se().buffer.SetMute(1);
     ASSERT_EQ(Se().PlayFadeIn(2, "BGM01.ogg", 1, 0, 1000), 0);
+    EXPECT_TRUE(Se().IsFading());
+    Frames(1000);
     EXPECT_TRUE(Se().IsFading());
     Frames(20);
     EXPECT_FALSE(Se().IsFading());
@@ -171,10 +178,11 @@ TEST_F(ChannelTest, FadeOutPausesAtTheChannelLevelAndSignals) {
     Bgm().token.SetNotify(&script);
     SndStop(Bgm(), true, 2000);
     EXPECT_TRUE(Bgm().IsFading());
+    // 5000 units at 2 units every millisecond: the floor is reached after 2500 ms.
     Frames(1000);
     EXPECT_NEAR(DeviceVolume(Bgm()), -2000, 20);
     EXPECT_EQ(SndPlayIs(Bgm()), 1);
-    Frames(1500);
+    Frames(1520);
     EXPECT_EQ(SndPlayIs(Bgm()), 0);
     EXPECT_TRUE(Bgm().fileName.empty());
     EXPECT_EQ(DeviceVolume(Bgm()), 0);
@@ -238,18 +246,18 @@ TEST_F(ChannelTest, MixedOutputShowsFadesAndTheLoweredMusic) {
     Start(out);
     SndPlay(Bgm(), "BGM01.ogg", 1, true, 2000);  // 0 ms
     Frames(3000);
-    SndPlay(Se(), "se_bell.mp3", 0, false, 0);  // 3000 ms
+    Se().PlayNow(CSoundChannel::kLoadStatic, "se_bell.mp3", 0);  // 3000 ms
     Frames(1000);
-    SndPlay(Voice(), "v001.wav", 0, false, 0);  // 4000 ms
-    for (int i = 0; i < 150; ++i) {
+    SndPlay(Voice(), "v001.wav", 0, false, 0);  // 4000 ms; the stream stops at 5500 ms
+    for (int i = 0; i < 200; ++i) {
         LowerMusicDuringVoice(*channels, 0);
         Frames(10);
     }
-    SndStop(Bgm(), true, 2000);  // 5500 ms
+    SndStop(Bgm(), true, 2000);  // 6000 ms
     Frames(3000);
     Headless().FinishAudioOut();
     const auto s = ReadWavSamples(out);
-    ASSERT_GE(s.size(), 8400u * 441 / 10 * 2);
+    ASSERT_GE(s.size(), 8900u * 441 / 10 * 2);
     auto level = [&](double hz, int fromMs, int toMs) {
         return Db(ToneLevel(s, fromMs * 441 / 10, toMs * 441 / 10, hz), 12000);
     };
@@ -258,15 +266,15 @@ TEST_F(ChannelTest, MixedOutputShowsFadesAndTheLoweredMusic) {
     const double full = level(kMusicHz, 2600, 2900);
     const double effect = level(kEffectHz, 3050, 3400);
     const double lowered = level(kMusicHz, 4200, 4800);
-    const double restored = level(kMusicHz, 5100, 5400);
-    const double fadeMiddle = level(kMusicHz, 6450, 6550);
-    const double gone = level(kMusicHz, 8100, 8400);
+    const double restored = level(kMusicHz, 5600, 5900);
+    const double fadeMiddle = level(kMusicHz, 6950, 7050);
+    const double gone = level(kMusicHz, 8600, 8900);
     std::printf(
         "music: %.1f dB at 0-0.1 s, %.1f dB at 1.2-1.3 s, %.1f dB at 2.6-2.9 s; effect %.1f dB;\n"
         "music under the voice %.1f dB, after it %.1f dB; fade-out middle %.1f dB, after %.1f dB\n",
         rampStart, rampMiddle, full, effect, lowered, restored, fadeMiddle, gone);
     EXPECT_LT(rampStart, -44);
-    EXPECT_NEAR(rampMiddle, -50 + 2 * 12.5 / 1, 2.5);  // 2 units/ms: -2500 at 1250 ms
+    EXPECT_NEAR(rampMiddle, -25, 2.5);  // 2 units every ms: -2500 at 1250 ms
     EXPECT_NEAR(full, 0, 1);
     EXPECT_GT(effect, -10);
     EXPECT_NEAR(lowered - full, -7, 0.5);

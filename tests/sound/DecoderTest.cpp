@@ -235,9 +235,13 @@ TEST_F(Mp3Test, ConverterResults) {
     platform::WaveFormat unknown{0x1234, 2, 44100, 1000, 4, 16, 0};
     const std::uint8_t data[16] = {};
     EXPECT_EQ(acm.OpenConverter(unknown, {}, data, 16), 1);
-    EXPECT_EQ(acm.OpenConverter(platform::Pcm16Format(2, 44100), {}, data, 16), 1);
     std::vector<std::uint8_t> out(100);
     EXPECT_EQ(acm.ConvertAll(out), 1);
+    // PCM passes through as it is.
+    ASSERT_EQ(acm.OpenConverter(platform::Pcm16Format(2, 44100), {}, data, 16), 0);
+    EXPECT_EQ(acm.PcmBlock(), 16u);
+    EXPECT_EQ(acm.ConvertAll(out), 0);
+    EXPECT_EQ(acm.ConvertedLength(), 16u);
     platform::WaveFormat ima{platform::WAVE_FORMAT_IMA_ADPCM, 1, 22050, 11100, 256, 4, 2};
     const std::uint8_t extra[2] = {0xF9, 0x01};  // 505 samples per block
     EXPECT_EQ(acm.OpenConverter(ima, extra, data, 0), 3);

@@ -112,9 +112,11 @@ TEST_F(SoundBufferTest, StaticCreationResultsAndTexts) {
 TEST_F(SoundBufferTest, StreamCreation) {
     const auto ogg = OggOf(Tone(22050, 2, 2.0, 440));
     CSoundBuffer buffer;
-    const auto pcm = PcmWaveOf(Tone(22050, 2, 2.0, 440));
+    const std::vector<std::uint8_t> garbage(1000, 0x41);
     const auto shortMp3 = Mp3Of(Tone(44100, 2, 1.0, 440), 128000);
-    EXPECT_EQ(buffer.CreateStream(Device(), pcm.data(), static_cast<std::uint32_t>(pcm.size())), 1);
+    EXPECT_EQ(
+        buffer.CreateStream(Device(), garbage.data(), static_cast<std::uint32_t>(garbage.size())),
+        1);
     EXPECT_EQ(
         buffer.CreateStream(Device(), shortMp3.data(), static_cast<std::uint32_t>(shortMp3.size())),
         1);
