@@ -23,10 +23,9 @@ int CMp3::Open(const std::uint8_t* data, std::uint32_t size) {
     if (parsed == kWaveOk) {
         chunk = wave.format.blockAlign;
         if (chunk == 0) return 1;
-        const int result = OpenConverter(wave.format, wave.formatExtra, wave.data.data(), chunk);
         srcStart = wave.data.data();
         srcLength = static_cast<std::uint32_t>(wave.data.size());
-        return result;
+        return OpenPieces(wave.format, wave.formatExtra, chunk);
     }
     MpegHeader header;
     std::span<const std::uint8_t> range;
@@ -34,7 +33,16 @@ int CMp3::Open(const std::uint8_t* data, std::uint32_t size) {
     chunk = 10 * header.frameSize;
     srcStart = range.data();
     srcLength = static_cast<std::uint32_t>(range.size());
-    return OpenConverter(mp3Format, mp3Extra, range.data(), chunk - 4);
+    return OpenPieces(mp3Format, mp3Extra, chunk - 4);
+}
+
+// The converter is sized for pieces of `pieceBytes`; the whole-source view never reaches past
+// the data, however short it is.
+int CMp3::OpenPieces(const platform::WaveFormat& format, std::span<const std::uint8_t> extra,
+                     std::uint32_t pieceBytes) {
+    const int result = OpenConverter(format, extra, srcStart, pieceBytes);
+    sourceBlock = std::min(sourceBlock, srcLength);
+    return result;
 }
 
 int CMp3::OpenStream(const std::uint8_t* data, std::uint32_t size) {

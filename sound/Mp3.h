@@ -33,6 +33,8 @@ class CMp3 : public CAcm {
     std::uint32_t StoreFill() const { return storeFill; }
 
   private:
+    int OpenPieces(const platform::WaveFormat& format, std::span<const std::uint8_t> extra,
+                   std::uint32_t pieceBytes);
     int Refill(int loop);
 
     std::int32_t atEnd = 0;

@@ -335,6 +335,36 @@ void CSoundBuffer::SetPan(std::int32_t p) {
     if (dsBuffer) dsBuffer->SetPan(p);
 }
 
+int CSoundBuffer::IsPaused() const {
+    CLockGuard guard(lock);
+    return paused;
+}
+
+int CSoundBuffer::IsMuted() const {
+    CLockGuard guard(lock);
+    return muted;
+}
+
+int CSoundBuffer::Loop() const {
+    CLockGuard guard(lock);
+    return loop;
+}
+
+int CSoundBuffer::Kind() const {
+    CLockGuard guard(lock);
+    return kind;
+}
+
+platform::MixerBuffer* CSoundBuffer::Handle() const {
+    CLockGuard guard(lock);
+    return dsBuffer.get();
+}
+
+std::int32_t CSoundBuffer::Volume() const {
+    CLockGuard guard(lock);
+    return volume;
+}
+
 int CSoundBuffer::IsPlaying() {
     CLockGuard guard(lock);
     std::uint32_t status = 0;

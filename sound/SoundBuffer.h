@@ -58,12 +58,13 @@ class CSoundBuffer : public CMultiMediaTimer {
     void SetMute(int on);
     void SetPan(std::int32_t p);
     int IsPlaying();
-    int IsPaused() const { return paused; }
-    int IsMuted() const { return muted; }
-    int Loop() const { return loop; }
-    int Kind() const { return kind; }
-    platform::MixerBuffer* Handle() const { return dsBuffer.get(); }
-    std::int32_t Volume() const { return volume; }
+    // The fields, read under the lock (the refill timer changes them too).
+    int IsPaused() const;
+    int IsMuted() const;
+    int Loop() const;
+    int Kind() const;
+    platform::MixerBuffer* Handle() const;
+    std::int32_t Volume() const;
     void SetEndCallback(EndCallback callback, void* argument);
     // The refill; only the timer calls it (tests call it directly).
     int ReadStream();
@@ -90,7 +91,7 @@ class CSoundBuffer : public CMultiMediaTimer {
     std::uint32_t playStart = 0;
     std::int32_t paused = 0;
     std::uint32_t size = 0;
-    CCriticalSection lock;
+    mutable CCriticalSection lock;
     std::unique_ptr<platform::MixerBuffer> dsBuffer;
     std::int32_t muted = 0;
     std::int32_t volume = 0;

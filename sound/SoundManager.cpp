@@ -96,11 +96,16 @@ int CSoundManager::StreamCount() {
     return static_cast<int>(r.streams.size());
 }
 
+// The list is copied under its lock and walked without it: a restore takes the buffer's lock,
+// which comes before the list's lock everywhere else. Streams are created and released on this
+// same thread, so every copied entry is still alive.
 void CSoundManager::RepairStreams() {
-    StreamRegistry& r = Registry();
-    CLockGuard guard(r.lock);
-    // A restore may rebuild a buffer, which leaves and joins the list: walk a copy.
-    const std::vector<CSoundBuffer*> streams(r.streams.begin(), r.streams.end());
+    std::vector<CSoundBuffer*> streams;
+    {
+        StreamRegistry& r = Registry();
+        CLockGuard guard(r.lock);
+        streams.assign(r.streams.begin(), r.streams.end());
+    }
     for (CSoundBuffer* buffer : streams) buffer->Restore();
 }
 
