@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "app/TKSApp.h"
 #include "platform/System.h"
+#include "res/Icon.h"
 
 namespace {
 // The "TKS_CLASS" window property: which object owns which window.
@@ -12,13 +14,17 @@ std::map<WindowId, CTKSWindow*>& WindowObjects() {
 }
 }  // namespace
 
-CTKSWindow::~CTKSWindow() { DestroyMainWindow(); }
+CTKSWindow::~CTKSWindow() {
+    DestroyMainWindow();
+}
 
 int CTKSWindow::CreateMainWindow(const char* titleSjis) {
     window = platform::Sys().CreateMainWindow(titleSjis, &CTKSWindow::WindowProcedure);
     if (!window) return 0;
     dispatcher.Add(this, 1);
     WindowObjects()[window] = this;
+    const res::IconImage icon = res::IconResource(kMainIconResource);
+    platform::Sys().SetIcon(window, icon.argb.data(), icon.width, icon.height);
     return 1;
 }
 
@@ -34,8 +40,14 @@ void CTKSWindow::SetClientSize(int width, int height) {
     if (window) platform::Sys().SetClientSize(window, width, height);
 }
 
-std::int32_t CTKSWindow::WindowProcedure(WindowId window, std::uint32_t message, std::uint32_t wParam,
-                                         std::int32_t lParam) {
+void CTKSWindow::SetMainMenu(const platform::Menu* menu) {
+    if (!window) return;
+    platform::Sys().SetMenu(window, menu);
+    if (theApp) SetClientSize(theApp->width, theApp->height);
+}
+
+std::int32_t CTKSWindow::WindowProcedure(WindowId window, std::uint32_t message,
+                                         std::uint32_t wParam, std::int32_t lParam) {
     auto it = WindowObjects().find(window);
     if (it == WindowObjects().end()) {
         return platform::Sys().DefWindowProc(platform::Message{window, message, wParam, lParam});

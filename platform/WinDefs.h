@@ -51,6 +51,11 @@ inline constexpr std::uint32_t SC_SCREENSAVE = 0xF140;
 // WM_SETCURSOR hit-test code for the client area.
 inline constexpr std::uint32_t HTCLIENT = 1;
 
+// Menu item state flags.
+inline constexpr std::uint32_t MF_GRAYED = 0x0001;
+inline constexpr std::uint32_t MF_DISABLED = 0x0002;
+inline constexpr std::uint32_t MF_CHECKED = 0x0008;
+
 // Mouse key flags carried in wParam of mouse messages.
 inline constexpr std::uint32_t MK_LBUTTON = 0x0001;
 inline constexpr std::uint32_t MK_RBUTTON = 0x0002;
@@ -94,7 +99,11 @@ inline constexpr int IDCANCEL = 2;
 constexpr std::int32_t MakeLParam(std::uint32_t low, std::uint32_t high) {
     return static_cast<std::int32_t>((low & 0xFFFF) | ((high & 0xFFFF) << 16));
 }
-constexpr std::uint32_t LowWord(std::uint32_t v) { return v & 0xFFFF; }
-constexpr std::uint32_t HighWord(std::uint32_t v) { return (v >> 16) & 0xFFFF; }
+constexpr std::uint32_t LowWord(std::uint32_t v) {
+    return v & 0xFFFF;
+}
+constexpr std::uint32_t HighWord(std::uint32_t v) {
+    return (v >> 16) & 0xFFFF;
+}
 
 }  // namespace platform

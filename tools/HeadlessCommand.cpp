@@ -1,6 +1,7 @@
 // vesperine-tool headless: the whole game on the headless backend.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/ErrorLog.h"
 #include "app/GameApp.h"
@@ -19,11 +20,32 @@ bool ParsePositive(const std::string& text, int* out) {
     return true;
 }
 
+// "555", "565", "888", "8888" pick the display's layout; "dib" starts the game in DIB mode.
+bool ParsePixelFormat(const std::string& text, int* format, bool* dibMode) {
+    *dibMode = text == "dib";
+    if (*dibMode) return true;
+    for (int code : {platform::kPixels555, platform::kPixels565, platform::kPixels888,
+                     platform::kPixels8888}) {
+        if (text == std::to_string(code)) {
+            *format = code;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseSize(const std::string& text, int* width, int* height) {
+    const size_t x = text.find('x');
+    return x != std::string::npos && ParsePositive(text.substr(0, x), width) &&
+           ParsePositive(text.substr(x + 1), height);
+}
+
 }  // namespace
 
 int HeadlessCommand(const ToolArgs& args) {
     platform::HeadlessOptions options;
     std::string install;
+    bool dibMode = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -39,18 +61,29 @@ int HeadlessCommand(const ToolArgs& args) {
             auto text = platform::ReadWholeFile(v);
             if (!text) return UsageError("headless: cannot read " + v);
             std::string error;
-            auto script = platform::ParseEventScript(std::string(text->begin(), text->end()), &error);
+            auto script =
+                platform::ParseEventScript(std::string(text->begin(), text->end()), &error);
             if (!script) return UsageError("headless: " + v + ": " + error);
             options.events = std::move(*script);
         } else if (a == "--frames") {
-            if (!ParsePositive(v, &options.frameLimit)) return UsageError("headless: --frames needs a positive number");
+            if (!ParsePositive(v, &options.frameLimit))
+                return UsageError("headless: --frames needs a positive number");
         } else if (a == "--shot") {
             const size_t colon = v.find(':');
             int frame = 0;
-            if (colon == std::string::npos || !ParsePositive(v.substr(0, colon), &frame) || colon + 1 == v.size()) {
+            if (colon == std::string::npos || !ParsePositive(v.substr(0, colon), &frame) ||
+                colon + 1 == v.size()) {
                 return UsageError("headless: --shot needs FRAME:FILE.png");
             }
             options.shots.emplace_back(frame, v.substr(colon + 1));
+        } else if (a == "--pixel-format") {
+            if (!ParsePixelFormat(v, &options.pixelFormat, &dibMode)) {
+                return UsageError("headless: --pixel-format needs 555, 565, 888, 8888 or dib");
+            }
+        } else if (a == "--desktop") {
+            if (!ParseSize(v, &options.desktopWidth, &options.desktopHeight)) {
+                return UsageError("headless: --desktop needs WIDTHxHEIGHT");
+            }
         } else if (a == "--log") {
             options.logPath = v;
         } else {
@@ -58,7 +91,8 @@ int HeadlessCommand(const ToolArgs& args) {
         }
     }
     if (!install.empty()) {
-        if (!platform::DirectoryExists(install)) return UsageError("headless: no directory " + install);
+        if (!platform::DirectoryExists(install))
+            return UsageError("headless: no directory " + install);
         InstallChoices choices;
         choices.directory = install;
         platform::OverrideRegistryKey(kRegistryKey, BuildInstallKey(choices));
@@ -69,7 +103,7 @@ int HeadlessCommand(const ToolArgs& args) {
     platform::HeadlessSystem& headless = *system;
     platform::InstallSystem(std::move(system));
     if (logging) ErrorLog().SetMode(CErrorLog::kDebugOutput);
-    GameMain("");
+    GameMain(dibMode ? "-USEDIB" : "");
     const bool writeError = headless.WriteError();
     ErrorLog().SetMode(CErrorLog::kDiscard);
     platform::RemoveSystem();

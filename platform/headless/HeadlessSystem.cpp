@@ -1,8 +1,11 @@
 #include "platform/headless/HeadlessSystem.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "platform/MenuModel.h"
+#include "platform/PixelRows.h"
 #include "platform/PngWriter.h"
 #include "platform/Sjis.h"
 
@@ -21,11 +24,20 @@ std::string EscapeForLine(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -44,7 +56,9 @@ HeadlessSystem::~HeadlessSystem() {
     if (log_) std::fclose(log_);
 }
 
-std::uint32_t HeadlessSystem::Now() { return options_.realtime ? RealNow() : virtualNow_; }
+std::uint32_t HeadlessSystem::Now() {
+    return options_.realtime ? RealNow() : virtualNow_;
+}
 
 void HeadlessSystem::Sleep(std::uint32_t ms) {
     if (options_.realtime) {
@@ -57,7 +71,8 @@ void HeadlessSystem::Sleep(std::uint32_t ms) {
 
 void HeadlessSystem::FrameBegin() {
     ++frame_;
-    if (auto it = options_.events.byFrame.find(frame_); it != options_.events.byFrame.end() && window_) {
+    if (auto it = options_.events.byFrame.find(frame_);
+        it != options_.events.byFrame.end() && window_) {
         for (const auto& event : it->second) QueueEvent(event);
     }
 }
@@ -69,14 +84,24 @@ void HeadlessSystem::QueueEvent(const ScriptedEvent& event) {
         mouseY_ = event.y;
     }
     switch (event.message) {
-        case WM_LBUTTONDOWN: buttons_ |= MK_LBUTTON; break;
-        case WM_LBUTTONUP: buttons_ &= ~MK_LBUTTON; break;
-        case WM_RBUTTONDOWN: buttons_ |= MK_RBUTTON; break;
-        case WM_RBUTTONUP: buttons_ &= ~MK_RBUTTON; break;
-        case WM_MOUSEWHEEL:
-            m.lParam = MakeLParam(static_cast<std::uint32_t>(mouseX_), static_cast<std::uint32_t>(mouseY_));
+        case WM_LBUTTONDOWN:
+            buttons_ |= MK_LBUTTON;
             break;
-        default: break;
+        case WM_LBUTTONUP:
+            buttons_ &= ~MK_LBUTTON;
+            break;
+        case WM_RBUTTONDOWN:
+            buttons_ |= MK_RBUTTON;
+            break;
+        case WM_RBUTTONUP:
+            buttons_ &= ~MK_RBUTTON;
+            break;
+        case WM_MOUSEWHEEL:
+            m.lParam = MakeLParam(static_cast<std::uint32_t>(mouseX_),
+                                  static_cast<std::uint32_t>(mouseY_));
+            break;
+        default:
+            break;
     }
     if (event.hasPosition || event.message == WM_MOUSEWHEEL) m.wParam |= buttons_;
     queue_.Post(m);
@@ -91,7 +116,9 @@ void HeadlessSystem::FrameEnd() {
             screenWidth_ = 800;
             screenHeight_ = 600;
         }
-        if (!WritePng(path, Picture{screen_.data(), screenWidth_, screenHeight_, screenWidth_})) {
+        const Picture shot{reinterpret_cast<const std::uint8_t*>(screen_.data()), screenWidth_,
+                           screenHeight_, screenWidth_ * 4, kPixels8888};
+        if (!WritePng(path, shot)) {
             writeError_ = true;
         }
     }
@@ -139,16 +166,60 @@ int HeadlessSystem::MessageBox(WindowId, std::string_view textSjis, std::string_
 }
 
 void HeadlessSystem::Present(const Picture& picture, int left, int top, int right, int bottom) {
+    presents_.push_back(PresentedRect{left, top, right, bottom});
+    if (BytesPerPixel(picture.pixelFormat) == 0) return;
     if (screenWidth_ != picture.width || screenHeight_ != picture.height) {
         screenWidth_ = picture.width;
         screenHeight_ = picture.height;
         screen_.assign(static_cast<size_t>(picture.width) * picture.height, 0);
     }
+    left = std::max(left, 0);
+    right = std::min(right, picture.width);
+    if (left >= right) return;
     for (int y = std::max(top, 0); y < std::min(bottom, picture.height); ++y) {
-        for (int x = std::max(left, 0); x < std::min(right, picture.width); ++x) {
-            screen_[static_cast<size_t>(y) * picture.width + x] = picture.pixels[static_cast<size_t>(y) * picture.pitch + x];
-        }
+        ConvertToXrgb(picture, left, y, right - left,
+                      &screen_[static_cast<size_t>(y) * picture.width + left]);
     }
+}
+
+void HeadlessSystem::SetIcon(WindowId, const std::uint32_t* argb, int width, int) {
+    iconWidth_ = argb ? width : 0;
+}
+
+void HeadlessSystem::SetMenu(WindowId, const Menu* menu) {
+    hasMenu_ = menu != nullptr;
+    menu_ = menu ? *menu : Menu{};
+}
+
+bool HeadlessSystem::CheckMenuItem(WindowId, std::uint32_t id, bool checked) {
+    MenuItem* item = FindMenuItem(menu_, id);
+    if (item) item->checked = checked;
+    return item != nullptr;
+}
+
+bool HeadlessSystem::EnableMenuItem(WindowId, std::uint32_t id, bool enabled) {
+    MenuItem* item = FindMenuItem(menu_, id);
+    if (item) item->grayed = !enabled;
+    return item != nullptr;
+}
+
+int HeadlessSystem::GetMenuState(WindowId, std::uint32_t id) {
+    return MenuItemState(menu_, id);
+}
+
+void HeadlessSystem::SetFullScreen(WindowId, bool on) {
+    fullScreen_ = on;
+    fullScreenMenuShown_ = false;
+}
+
+void HeadlessSystem::ShowFullScreenMenu(WindowId, bool shown) {
+    fullScreenMenuShown_ = fullScreen_ && shown;
+}
+
+void HeadlessSystem::ShowAboutBox(WindowId, std::string_view captionSjis,
+                                  std::string_view textSjis) {
+    WriteLogLine("about\t" + EscapeForLine(SjisToUtf8(captionSjis)) + "\t" +
+                 EscapeForLine(SjisToUtf8(textSjis)));
 }
 
 void HeadlessSystem::DebugOutput(std::string_view textSjis) {
@@ -159,7 +230,9 @@ std::uint32_t HeadlessSystem::StartTimer(std::uint32_t delayMs, std::function<vo
     return timers_->Start(delayMs, std::move(callback));
 }
 
-void HeadlessSystem::CancelTimer(std::uint32_t id) { timers_->Cancel(id); }
+void HeadlessSystem::CancelTimer(std::uint32_t id) {
+    timers_->Cancel(id);
+}
 
 void HeadlessSystem::WriteLogLine(const std::string& line) {
     std::lock_guard lock(logMutex_);
