@@ -14,7 +14,7 @@ const std::string kNotInstalled =
     "msgbox\tヴェスペリン物語\tヴェスペリン物語がインストールされていません。\tOK";
 
 class StartupTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         box_.EnterEnvironment();
         std::filesystem::create_directories(box_.Dir() / "game");
@@ -54,15 +54,16 @@ TEST_F(StartupTest, ASecondCopyEndsAtOnceAndTheLauncherIsReported) {
     auto launcher = platform::NamedMutex::Create(kLauncherMutexName);
     ASSERT_TRUE(launcher);
     Headless({"--install", "game", "--frames", "5"});
-    EXPECT_EQ((std::vector<std::string>{
-                  "msgbox\tヴェスペリン物語\t起動メニューが起動されています、起動メニューを終了して再度起動"
-                  "して下さい。\tOK"}),
+    EXPECT_EQ((std::vector<std::string>{"msgbox\tヴェスペリン物語\t起動メニューが起動されています、"
+                                        "起動メニューを終了して再度起動"
+                                        "して下さい。\tOK"}),
               Log());
 }
 
 TEST_F(StartupTest, CloseAnsweredCancelKeepsRunningAndOkQuitsAfterThatFrame) {
     box_.WriteFile("cancel.txt", "at 10 close\nanswer CANCEL\n");
-    ASSERT_EQ(0, Headless({"--install", "game", "--events", "cancel.txt", "--frames", "60"}).exitCode);
+    ASSERT_EQ(0,
+              Headless({"--install", "game", "--events", "cancel.txt", "--frames", "60"}).exitCode);
     auto frames = LogLines(Log(), "frame");
     EXPECT_EQ(60u, frames.size());
     EXPECT_EQ(1u, LogLines(Log(), "msgbox").size());
@@ -74,7 +75,9 @@ TEST_F(StartupTest, CloseAnsweredCancelKeepsRunningAndOkQuitsAfterThatFrame) {
     ASSERT_EQ(10u, frames.size());
     EXPECT_TRUE(frames.back().starts_with("frame\t10\t"));
     const std::string question = "msgbox\tヴェスペリン物語\tゲームを終了します、宜しいですか？\tOK";
-    auto at = [&](const std::string& line) { return std::find(log.begin(), log.end(), line) - log.begin(); };
+    auto at = [&](const std::string& line) {
+        return std::find(log.begin(), log.end(), line) - log.begin();
+    };
     EXPECT_LT(at(question), at(frames.back()));
     // Shutdown runs after the last frame and lets the next copy start.
     EXPECT_LT(at(frames.back()), at("log\tShutdown: release the single-instance mutex"));
@@ -96,8 +99,8 @@ TEST_F(StartupTest, FramesArePacedAtThirtyPerSecondOnTheVirtualClock) {
 TEST_F(StartupTest, BadArgumentsExitWithTwoAndSayWhy) {
     box_.WriteFile("bad.txt", "at 1 jump\n");
     const std::vector<std::vector<std::string>> cases = {
-        {"--frames", "zero"}, {"--shot", "5"}, {"--events", "bad.txt"}, {"--events", "missing.txt"},
-        {"--bogus", "1"},     {"--frames"},
+        {"--frames", "zero"},        {"--shot", "5"},  {"--events", "bad.txt"},
+        {"--events", "missing.txt"}, {"--bogus", "1"}, {"--frames"},
     };
     for (const auto& args : cases) {
         ToolResult r = Headless(args);
@@ -108,7 +111,9 @@ TEST_F(StartupTest, BadArgumentsExitWithTwoAndSayWhy) {
 
 TEST_F(StartupTest, SetupRecordsTheGameAndItsArchives) {
     box_.WriteFile("game/SCRIPT.ARC", "");
-    ASSERT_EQ(0, box_.Run({"setup", "game", "--voice", "/elsewhere/v.arc", "--media-type", "CD"}).exitCode);
+    ASSERT_EQ(
+        0,
+        box_.Run({"setup", "game", "--voice", "/elsewhere/v.arc", "--media-type", "CD"}).exitCode);
     ToolResult shown = box_.Run({"setup", "--show"});
     const std::string dir = std::filesystem::canonical(box_.Dir() / "game").string() + "/";
     EXPECT_NE(std::string::npos, shown.out.find("INSTALL_PATH=" + dir + "\n"));
