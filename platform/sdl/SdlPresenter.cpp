@@ -272,8 +272,13 @@ void SdlPresenter::ComposeSoftware(ImDrawData* overlay, std::vector<Region> regi
         overlayRegions_ = drawn;
     }
     if (regions.empty()) return;
+    // The overlay's renderer leaves its last clip rectangle on the surface.
+    SDL_SetClipRect(target_, nullptr);
     for (const Region& r : regions) DrawPicture(target_, r);
-    if (redrawOverlay && overlay && software_) ImGui_ImplSDLRenderer_RenderDrawData(overlay);
+    if (redrawOverlay && overlay && software_) {
+        ImGui_ImplSDLRenderer_RenderDrawData(overlay);
+        SDL_RenderFlush(software_);  // the renderer batches: draw now, before the rectangles go out
+    }
     std::vector<SDL_Rect> rects;
     for (const Region& r : regions) {
         const int left = std::max(r.left, 0);
