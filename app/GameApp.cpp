@@ -280,6 +280,7 @@ int CGameApp::Confirm(const char* textSjis) {
 }
 
 bool CGameApp::StartUp() {
+    if (!OpenGameData(install, &archives, &tables)) return false;
     const platform::Menu menu = res::MenuResource(kMainMenuResource);
     window.SetMainMenu(&menu);
     SetMenuChecksFromSettings();

@@ -11,6 +11,7 @@
 #include "app/TKSApp.h"
 #include "platform/NamedMutex.h"
 #include "res/Menu.h"
+#include "resource/GameData.h"
 
 struct InstallInfo {
     std::string installPath;  // ends with a separator; file names are appended to it
@@ -75,6 +76,8 @@ class CGameApp : public CTKSApp {
     std::int32_t exitConfirm = 0;
     MenuSettings settings;
     MenuScreens screens;
+    GameArchives archives;
+    StartupTables tables;
 
   private:
     void MainLoop();

@@ -17,6 +17,7 @@ constexpr Subcommand kSubcommands[] = {
     {"headless", HeadlessCommand,
      "headless [options]                run the game without a display"},
     {"demo", DemoCommand, "demo OUTDIR | --preview DIR       build the sample game"},
+    {"arc", ArcCommand, "arc pack|list|extract ...         write, list and unpack archives"},
 };
 
 void PrintUsage() {
