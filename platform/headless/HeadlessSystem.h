@@ -78,6 +78,7 @@ class HeadlessSystem final : public System {
     // Every Present call since the start: the rectangles asked for, in order.
     struct PresentedRect {
         int left, top, right, bottom;
+        bool operator==(const PresentedRect&) const = default;
     };
     const std::vector<PresentedRect>& Presents() const { return presents_; }
     // The presented picture as XRGB, width x height (empty before the first present).
