@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 #include <string>
 
@@ -126,10 +127,15 @@ SdlUi::~SdlUi() {
 
 void SdlUi::ProcessEvent(const SDL_Event& event) {
     ImGui_ImplSDL2_ProcessEvent(&event);
+    if (event.type == SDL_MOUSEMOTION) {
+        pointer_ = ImVec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+    } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) {
+        pointer_ = ImVec2(-FLT_MAX, -FLT_MAX);
+    }
 }
 
 bool SdlUi::WantsMouse() const {
-    return ImGui::GetIO().WantCaptureMouse;
+    return overUi_;
 }
 
 int SdlUi::BarHeight() const {
@@ -164,6 +170,8 @@ ImDrawData* SdlUi::BuildFrame(const Menu* menu, const std::function<void(std::ui
     if (FontGlyphs().Ensure(texts)) ImGui_ImplSDLRenderer_DestroyFontsTexture();
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The pointer as the window's own events place it (the backend's global query can lag).
+    ImGui::GetIO().MousePos = pointer_;
     ImGui::NewFrame();
     if (menu && ImGui::BeginMainMenuBar()) {
         ImGui::BeginDisabled(!choose);
@@ -172,6 +180,8 @@ ImDrawData* SdlUi::BuildFrame(const Menu* menu, const std::function<void(std::ui
         ImGui::EndMainMenuBar();
     }
     if (box) DrawBox(*box, answer);
+    overUi_ = box || ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) ||
+              ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
     ImGui::Render();
     return ImGui::GetDrawData();
 }

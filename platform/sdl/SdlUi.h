@@ -2,7 +2,9 @@
 // The Dear ImGui layer of the window: the menu bar with check marks, grayed items, submenus and
 // separators, and the modal message and About boxes, in a Japanese font.
 #include <SDL.h>
+#include <imgui.h>
 
+#include <cfloat>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,7 +12,6 @@
 
 #include "platform/System.h"
 
-struct ImDrawData;
 struct SDL_Texture;
 
 namespace platform {
@@ -57,6 +58,8 @@ class SdlUi {
     SDL_Texture* iconTexture_ = nullptr;
     std::vector<std::uint32_t> icon_;
     int iconSize_ = 0;
+    bool overUi_ = false;
+    ImVec2 pointer_{-FLT_MAX, -FLT_MAX};  // the pointer is over the bar or a box, or a menu is open
 };
 
 }  // namespace platform
