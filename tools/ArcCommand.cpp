@@ -58,11 +58,12 @@ bool IsTextMember(const std::string& name) {
     return lower.ends_with(".txt") || lower.ends_with(".csv");
 }
 
-// The Shift-JIS form of a UTF-8 text file, or the message naming the first line without one.
+// The Shift-JIS form of a UTF-8 text file (a byte-order mark dropped), or the message naming the
+// first line without one.
 std::optional<std::string> TextToSjis(const std::string& file, const std::string& utf8,
                                       std::string* error) {
     std::string sjis;
-    std::size_t lineStart = 0;
+    std::size_t lineStart = utf8.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     for (int line = 1; lineStart <= utf8.size(); ++line) {
         const std::size_t lf = utf8.find('\n', lineStart);
         const std::size_t end = lf == std::string::npos ? utf8.size() : lf + 1;

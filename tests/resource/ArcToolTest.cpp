@@ -86,7 +86,7 @@ TEST(ArcToolTest, ExtractFindsNamedMembersWithoutRegardToCase) {
 
 TEST(ArcToolTest, SjisConvertsTextMembersAndNamesTheLineWithoutAForm) {
     ScratchDir dir;
-    dir.Write("good.txt", "【ミレイ】\r\nこんにちは\r\n");
+    dir.Write("good.txt", "\xEF\xBB\xBF【ミレイ】\r\nこんにちは\r\n");  // with a byte-order mark
     dir.Write("table.CSV", "名前,1\n");
     dir.Write("raw.bmp", "ミ");
     ASSERT_EQ(RunTool(dir, {"arc", "pack", "--sjis", dir.Path("s.arc"), dir.Path("good.txt"),

@@ -8,8 +8,8 @@
 namespace {
 
 TEST(CsvTest, LinesAndFieldsAreCutToTheirBuffers) {
-    const std::string text = std::string(300, 'x') + "\nnext";
-    CsvLines lines(Bytes(text));
+    const auto text = Bytes(std::string(300, 'x') + "\nnext");
+    CsvLines lines(text);
     std::string_view line;
     ASSERT_TRUE(lines.Next(&line));
     EXPECT_EQ(line.size(), kCsvLineLimit);
