@@ -1,0 +1,110 @@
+#include "tests/support/ToolRunner.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+extern char** environ;
+
+namespace {
+
+std::string ToolPath() {
+    const char* path = std::getenv("VESPERINE_TOOL");
+    return path ? path : "vesperine-tool";
+}
+
+}  // namespace
+
+ToolSandbox::ToolSandbox() {
+    std::random_device random;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vesperine-test-" + std::to_string(random()) + "-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_ / "config");
+    std::filesystem::create_directories(dir_ / "run");
+}
+
+ToolSandbox::~ToolSandbox() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+}
+
+void ToolSandbox::EnterEnvironment() const {
+    ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
+}
+
+ToolResult ToolSandbox::Run(const std::vector<std::string>& args) const {
+    const std::string outPath = (dir_ / ".stdout").string();
+    const std::string errPath = (dir_ / ".stderr").string();
+    std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (dir_ / "config").string(),
+                                    "XDG_RUNTIME_DIR=" + (dir_ / "run").string()};
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        if (!entry.starts_with("XDG_CONFIG_HOME=") && !entry.starts_with("XDG_RUNTIME_DIR="))
+            env.push_back(entry);
+    }
+    std::vector<std::string> argv = {ToolPath()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto pointers = [](std::vector<std::string>& strings) {
+        std::vector<char*> p;
+        for (auto& s : strings) p.push_back(s.data());
+        p.push_back(nullptr);
+        return p;
+    };
+    auto argvPtr = pointers(argv);
+    auto envPtr = pointers(env);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+    pid_t pid = 0;
+    int spawned =
+        posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argvPtr.data(), envPtr.data());
+    posix_spawn_file_actions_destroy(&actions);
+
+    ToolResult result;
+    if (spawned != 0) return result;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = ReadFile(".stdout");
+    result.err = ReadFile(".stderr");
+    return result;
+}
+
+void ToolSandbox::WriteFile(const std::string& name, const std::string& content) const {
+    std::filesystem::create_directories((dir_ / name).parent_path());
+    std::ofstream(dir_ / name, std::ios::binary) << content;
+}
+
+std::string ToolSandbox::ReadFile(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+std::vector<std::string> ToolSandbox::Lines(const std::string& name) const {
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFile(name));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> LogLines(const std::vector<std::string>& log, const std::string& kind) {
+    std::vector<std::string> matching;
+    for (const auto& line : log) {
+        if (line.starts_with(kind + "\t")) matching.push_back(line);
+    }
+    return matching;
+}

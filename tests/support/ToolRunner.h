@@ -1,0 +1,37 @@
+#pragma once
+// Runs vesperine-tool in a child process with its own configuration and runtime directories, so
+// tests never touch the user's registry file or lock files.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct ToolResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class ToolSandbox {
+  public:
+    ToolSandbox();
+    ~ToolSandbox();
+    ToolSandbox(const ToolSandbox&) = delete;
+    ToolSandbox& operator=(const ToolSandbox&) = delete;
+
+    // Runs the tool with `args` (cwd: the sandbox directory).
+    ToolResult Run(const std::vector<std::string>& args) const;
+    const std::filesystem::path& Dir() const { return dir_; }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    void WriteFile(const std::string& name, const std::string& content) const;
+    std::string ReadFile(const std::string& name) const;
+    // The lines of a file, without line ends.
+    std::vector<std::string> Lines(const std::string& name) const;
+    // Sets the sandbox's XDG directories in this process too (for in-process checks).
+    void EnterEnvironment() const;
+
+  private:
+    std::filesystem::path dir_;
+};
+
+// The lines of a headless log that start with `kind` + TAB.
+std::vector<std::string> LogLines(const std::vector<std::string>& log, const std::string& kind);

@@ -1,0 +1,14 @@
+#pragma once
+// The sample game's pictures, painted from recipes.
+#include <string>
+#include <vector>
+
+#include "tools/demo/Canvas.h"
+
+struct DemoPicture {
+    std::string name;  // member name in the picture archive (UTF-8)
+    Canvas canvas;
+    bool alpha;  // written with the alpha extension
+};
+
+std::vector<DemoPicture> PaintPictures();
