@@ -7,7 +7,10 @@
 #include <string_view>
 
 #include "app/TKSApp.h"
+#include "persist/ReadRecord.h"
+#include "persist/SystemData.h"
 #include "platform/NamedMutex.h"
+#include "resource/GameData.h"
 
 struct InstallInfo {
     std::string installPath;  // ends with a separator; file names are appended to it
@@ -53,8 +56,15 @@ class CGameApp : public CTKSApp {
     std::int32_t movieSkip = 0;
     std::int32_t quitRequested = 0;
     std::int32_t exitConfirm = 0;
+    GameArchives archives;
+    StartupTables tables;
+    std::unique_ptr<persist::CSystemData> systemData;
+    std::unique_ptr<persist::CReadRecord> readRecord;
 
   private:
+    // Reads "system.dat" (its defaults take the speakers of "name.csv") and "kidoku.dat" from the
+    // install directory's "sys\".
+    void LoadPlayerData();
     void MainLoop();
     void Shutdown();
 };

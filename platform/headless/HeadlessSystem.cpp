@@ -159,13 +159,12 @@ std::int32_t HeadlessSystem::DispatchMessage(const Message& message) {
 
 int HeadlessSystem::MessageBox(WindowId, std::string_view textSjis, std::string_view captionSjis,
                                std::uint32_t style) {
+    // Queued answers go to boxes that ask something; a box with only OK is answered OK.
     int answer = IDOK;
-    if (!options_.events.answers.empty()) {
+    if ((style & 0xF) != MB_OK && !options_.events.answers.empty()) {
         answer = options_.events.answers.front();
         options_.events.answers.pop_front();
     }
-    // A box with only an OK button can only be answered OK.
-    if ((style & 0xF) == MB_OK) answer = IDOK;
     WriteLogLine("msgbox\t" + EscapeForLine(SjisToUtf8(captionSjis)) + "\t" +
                  EscapeForLine(SjisToUtf8(textSjis)) + "\t" + (answer == IDOK ? "OK" : "CANCEL"));
     return answer;

@@ -6,6 +6,7 @@
 #include "app/GameApp.h"
 #include "platform/NamedMutex.h"
 #include "platform/Registry.h"
+#include "tests/support/FixtureGame.h"
 #include "tests/support/ToolRunner.h"
 
 namespace {
@@ -17,7 +18,7 @@ class StartupTest : public ::testing::Test {
   protected:
     void SetUp() override {
         box_.EnterEnvironment();
-        std::filesystem::create_directories(box_.Dir() / "game");
+        FixtureGame().Write(box_.Dir() / "game");
     }
     ToolResult Headless(std::vector<std::string> args) {
         args.insert(args.begin(), {"headless", "--log", "log.txt"});
@@ -66,7 +67,7 @@ TEST_F(StartupTest, CloseAnsweredCancelKeepsRunningAndOkQuitsAfterThatFrame) {
               Headless({"--install", "game", "--events", "cancel.txt", "--frames", "60"}).exitCode);
     auto frames = LogLines(Log(), "frame");
     EXPECT_EQ(60u, frames.size());
-    EXPECT_EQ(1u, LogLines(Log(), "msgbox").size());
+    EXPECT_EQ(1u, LogLines(Log(), "msgbox").size()) << box_.ReadFile("log.txt");
 
     box_.WriteFile("ok.txt", "at 10 close\nanswer OK\n");
     ASSERT_EQ(0, Headless({"--install", "game", "--events", "ok.txt", "--frames", "60"}).exitCode);
@@ -110,7 +111,7 @@ TEST_F(StartupTest, BadArgumentsExitWithTwoAndSayWhy) {
 }
 
 TEST_F(StartupTest, SetupRecordsTheGameAndItsArchives) {
-    box_.WriteFile("game/SCRIPT.ARC", "");
+    std::filesystem::rename(box_.Dir() / "game/Script.arc", box_.Dir() / "game/SCRIPT.ARC");
     ASSERT_EQ(
         0,
         box_.Run({"setup", "game", "--voice", "/elsewhere/v.arc", "--media-type", "CD"}).exitCode);
