@@ -1,8 +1,7 @@
 // vesperine-tool headless --audio-out: the mixer's output over the run, in virtual time.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
+#include "tests/support/FixtureGame.h"
 #include "tests/support/ToolRunner.h"
 
 namespace {
@@ -10,7 +9,7 @@ namespace {
 TEST(HeadlessAudioOutTest, TheRunIsKeptAsAWaveFileOfItsVirtualLength) {
     ToolSandbox box;
     box.EnterEnvironment();
-    std::filesystem::create_directories(box.Dir() / "game");
+    FixtureGame().Write(box.Dir() / "game");
     const ToolResult r = box.Run({"headless", "--install", "game", "--frames", "61", "--log",
                                   "log.txt", "--audio-out", "out.wav"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
