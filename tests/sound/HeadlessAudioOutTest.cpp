@@ -1,6 +1,8 @@
 // vesperine-tool headless --audio-out: the mixer's output over the run, in virtual time.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/support/FixtureGame.h"
 #include "tests/support/ToolRunner.h"
 
