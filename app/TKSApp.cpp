@@ -49,7 +49,7 @@ int CTKSApp::Open(int wide, int high, int surfaceMemory, bool dibMode, const cha
     window.dispatcher.Add(this, 1);
     ErrorLog().Log("CDraw Initializing");
     const std::uint32_t caps =
-        surfaceMemory == 0 ? kSurfaceSystemMemory : static_cast<std::uint32_t>(surfaceMemory);
+        surfaceMemory == 0 ? kSystemMemory : static_cast<std::uint32_t>(surfaceMemory);
     if (!draw.Initialize(window.window, width, height, false, caps, dibMode)) return 0;
     ErrorLog().Log("CDraw Initalized");
     window.dispatcher.Add(&draw, 1);

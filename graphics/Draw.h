@@ -3,14 +3,12 @@
 // frame (only its changed rectangle), a saved copy of the picture for when the game is switched
 // away, the switch between window and full screen, and the frame pacing.
 #include <cstdint>
-#include <vector>
 
 #include "app/FrameTimer.h"
 #include "app/Task.h"
+#include "graphics/DIB.h"
+#include "graphics/DirectDrawSurface.h"
 #include "graphics/DisplayMode.h"
-#include "graphics/FrameBuffer.h"
-
-inline constexpr std::uint32_t kSurfaceSystemMemory = 0x800;
 
 class CDraw : public CDisplayMode, public CTask {
   public:
@@ -34,13 +32,12 @@ class CDraw : public CDisplayMode, public CTask {
                          std::int32_t lParam) override;
 
     CFrameTimer timer;
-    std::int32_t primaryFormat = 0;  // the display's pixel format; 0 in DIB mode
-    CFrameBuffer backBuffer;
-    std::vector<std::uint8_t> savedPicture;  // the back buffer's pixels while switched away
+    CDirectDrawSurface primary;     // the window: the display's pixel format, no pixels of its own
+    CDirectDrawSurface backBuffer;  // every screen draws here
+    CDIB savedPicture;              // the picture while the game is switched away
 
   private:
     void CreateBackBuffer(std::uint32_t caps);
     void SavePicture();
-    void RestorePicture();
     void LogDisplayMessage(const char* name);
 };
