@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/ErrorLog.h"
+#include "persist/SettingsFile.h"
 #include "platform/Registry.h"
 #include "platform/System.h"
 #include "res/Text.h"
@@ -22,7 +23,9 @@ CGameApp* GameApp() {
     return static_cast<CGameApp*>(theApp);
 }
 
-CGameApp::CGameApp() = default;
+CGameApp::CGameApp()
+    : systemData(std::make_unique<persist::CSystemData>()),
+      readRecord(std::make_unique<persist::CReadRecord>()) {}
 
 // The window goes first, so no message reaches a subsystem that is already gone.
 CGameApp::~CGameApp() {
@@ -141,26 +144,26 @@ void CGameApp::Command(std::uint32_t id) {
             return;
         case kCommandWindow:
             if (draw.IsFullScreen()) ShowWindowed();
-            settings.fullScreen = 0;
+            settings().fullScreen = 0;
             return;
         case kCommandFullScreen:
             if (!draw.IsFullScreen()) ShowFullScreen();
-            settings.fullScreen = 1;
+            settings().fullScreen = 1;
             return;
         case kCommandSkipEffects:
-            Toggle(settings.skipEffects, id);
+            Toggle(settings().skipEffects, id);
             return;
         case kCommandSkipUnread:
-            Toggle(settings.skipUnread, id);
+            Toggle(settings().skipUnread, id);
             return;
         case kCommandChoiceMouseFollow:
-            Toggle(settings.choiceMouseFollow, id);
+            Toggle(settings().choiceMouseFollow, id);
             return;
         case kCommandLowerMusicDuringVoice:
-            Toggle(settings.lowerMusicDuringVoice, id);
+            Toggle(settings().lowerMusicDuringVoice, id);
             return;
         case kCommandShowMessageWindow:
-            Toggle(settings.messageWindowVisible, id);
+            Toggle(settings().messageWindowVisible, id);
             TellIfRunning(screens.gameMain, id);
             return;
         case kCommandOtherSettings:
@@ -179,12 +182,12 @@ void CGameApp::Command(std::uint32_t id) {
 }
 
 void CGameApp::ToggleFullScreenSetting() {
-    if (settings.fullScreen == 1) {
+    if (settings().fullScreen == 1) {
         if (draw.IsFullScreen()) draw.SetFullScreen(false);
-        settings.fullScreen = 0;
+        settings().fullScreen = 0;
     } else {
         if (!draw.IsFullScreen()) draw.SetFullScreen(true);
-        settings.fullScreen = 1;
+        settings().fullScreen = 1;
     }
     UpdateScreenMarks();
 }
@@ -207,11 +210,11 @@ void CGameApp::UpdateScreenMarks() {
 
 void CGameApp::SetMenuChecksFromSettings() {
     UpdateScreenMarks();
-    MenuCheck(kCommandSkipEffects, settings.skipEffects);
-    MenuCheck(kCommandSkipUnread, settings.skipUnread);
-    MenuCheck(kCommandChoiceMouseFollow, settings.choiceMouseFollow);
-    MenuCheck(kCommandLowerMusicDuringVoice, settings.lowerMusicDuringVoice);
-    MenuCheck(kCommandShowMessageWindow, settings.messageWindowVisible);
+    MenuCheck(kCommandSkipEffects, settings().skipEffects);
+    MenuCheck(kCommandSkipUnread, settings().skipUnread);
+    MenuCheck(kCommandChoiceMouseFollow, settings().choiceMouseFollow);
+    MenuCheck(kCommandLowerMusicDuringVoice, settings().lowerMusicDuringVoice);
+    MenuCheck(kCommandShowMessageWindow, settings().messageWindowVisible);
 }
 
 void CGameApp::Toggle(std::int32_t& setting, std::uint32_t id) {
@@ -283,12 +286,15 @@ bool CGameApp::StartUp() {
     if (!OpenGameData(install, &archives, &tables)) return false;
     const platform::Menu menu = res::MenuResource(kMainMenuResource);
     window.SetMainMenu(&menu);
+    LoadSystemData();
     SetMenuChecksFromSettings();
-    if ((settings.fullScreen != 0) != (draw.IsFullScreen() != 0)) {
-        draw.SetFullScreen(settings.fullScreen != 0);
+    if ((settings().fullScreen != 0) != (draw.IsFullScreen() != 0)) {
+        draw.SetFullScreen(settings().fullScreen != 0);
         UpdateScreenMarks();
     }
+    LoadReadRecord();
     tasks.Add(&draw, PriorityPresent);
+    movieSkip = persist::LoadSettingsFile(install.installPath);
     return true;
 }
 
@@ -296,6 +302,23 @@ int CGameApp::Run() {
     if (StartUp()) MainLoop();
     Shutdown();
     return 0;
+}
+
+void CGameApp::LoadSystemData() {
+    // The script engine reports a missing "name.csv"; the defaults then have no speakers.
+    if (auto names = archives.script.ReadAll("name.csv")) {
+        systemData->SetSpeakers(ParseSpeakerTable(*names));
+    }
+    systemData->SetDataDirectory(install.installPath);
+    systemData->LoadSystemData();
+}
+
+void CGameApp::LoadReadRecord() {
+    readRecord->SetDataDirectory(install.installPath);
+    readRecord->SetScripts(&archives.script);
+    if (!readRecord->LoadReadRecord()) {
+        ShowError(res::Sjis(u8"既読が初期化されていません"), "ERROR");
+    }
 }
 
 void CGameApp::MainLoop() {
@@ -316,6 +339,8 @@ void CGameApp::MainLoop() {
 
 void CGameApp::Shutdown() {
     if (draw.IsFullScreen()) ShowWindowed();
+    systemData->SaveSystemData();
+    readRecord->SaveReadRecord();
     ErrorLog().Log("Shutdown: release the single-instance mutex");
     instanceMutex.reset();
 }

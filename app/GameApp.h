@@ -7,8 +7,9 @@
 #include <string_view>
 
 #include "app/AppTask.h"
-#include "app/MenuSettings.h"
 #include "app/TKSApp.h"
+#include "persist/ReadRecord.h"
+#include "persist/SystemData.h"
 #include "platform/NamedMutex.h"
 #include "res/Menu.h"
 #include "resource/GameData.h"
@@ -74,12 +75,20 @@ class CGameApp : public CTKSApp {
     std::int32_t movieSkip = 0;
     std::int32_t quitRequested = 0;
     std::int32_t exitConfirm = 0;
-    MenuSettings settings;
     MenuScreens screens;
     GameArchives archives;
     StartupTables tables;
+    std::unique_ptr<persist::CSystemData> systemData;
+    std::unique_ptr<persist::CReadRecord> readRecord;
+    // The player's settings, kept in the system data.
+    persist::SystemData& settings() { return systemData->record; }
 
   private:
+    // Reads "system.dat" (its defaults take the speakers of "name.csv") from the install
+    // directory's "sys\".
+    void LoadSystemData();
+    // Reads "kidoku.dat" from there, or builds it for the script archive.
+    void LoadReadRecord();
     void MainLoop();
     void Shutdown();
     void Command(std::uint32_t id);

@@ -11,6 +11,8 @@
 #include "platform/MessageQueue.h"
 #include "platform/System.h"
 #include "platform/TimerThread.h"
+#include "platform/audio/ClockedAudio.h"
+#include "platform/audio/Mixer.h"
 #include "platform/headless/EventScript.h"
 
 namespace platform {
@@ -21,6 +23,7 @@ struct HeadlessOptions {
     std::vector<std::pair<int, std::string>> shots;  // frame, PNG path
     std::string logPath;                             // empty: no log
     bool realtime = false;
+    std::string audioOutPath;  // empty: the mixer's output is not kept
     int pixelFormat = kPixels8888;  // the display's layout; 0: none the presenter takes
     int desktopWidth = 1280;
     int desktopHeight = 1024;
@@ -67,6 +70,10 @@ class HeadlessSystem final : public System {
     void DebugOutput(std::string_view textSjis) override;
     std::uint32_t StartTimer(std::uint32_t delayMs, std::function<void()> callback) override;
     void CancelTimer(std::uint32_t id) override;
+    Mixer& Audio() override { return mixer_; }
+
+    // Completes the --audio-out file (also done on destruction); a failure counts as a write error.
+    void FinishAudioOut();
 
     int FramesRun() const { return frame_; }
     bool MouseCaptured() const { return captured_; }
@@ -90,6 +97,8 @@ class HeadlessSystem final : public System {
 
     HeadlessOptions options_;
     std::uint32_t virtualNow_ = 0;
+    Mixer mixer_;
+    ClockedAudio audio_{mixer_};
     std::unique_ptr<TimerThread> timers_;
     MessageQueue queue_;
     WindowId window_ = 0;

@@ -13,6 +13,8 @@
 #include "platform/MessageQueue.h"
 #include "platform/Sjis.h"
 #include "platform/TimerThread.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SdlAudio.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlPresenter.h"
 #include "platform/sdl/SdlUi.h"
@@ -26,8 +28,11 @@ constexpr std::uint32_t kModalFrameMs = 15;
 class SdlSystem final : public System {
   public:
     explicit SdlSystem(int pixelFormat)
-        : pixelFormat_(pixelFormat), timers_([this] { return Now(); }, false) {}
+        : pixelFormat_(pixelFormat),
+          timers_([this] { return Now(); }, false),
+          audio_(OpenAudioOutput(mixer_)) {}
     ~SdlSystem() override {
+        audio_.reset();
         presenter_.reset();
         ui_.reset();
         if (window_) SDL_DestroyWindow(window_);
@@ -187,6 +192,7 @@ class SdlSystem final : public System {
         return timers_.Start(delayMs, std::move(callback));
     }
     void CancelTimer(std::uint32_t id) override { timers_.Cancel(id); }
+    Mixer& Audio() override { return mixer_; }
 
   private:
     static constexpr WindowId kWindow = 1;
@@ -401,6 +407,8 @@ class SdlSystem final : public System {
     WindowProc proc_ = nullptr;
     MessageQueue queue_;
     TimerThread timers_;
+    Mixer mixer_;
+    std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<SdlUi> ui_;
     std::unique_ptr<SdlPresenter> presenter_;
     Menu menu_;

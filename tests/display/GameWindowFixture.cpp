@@ -4,6 +4,7 @@
 #include <random>
 
 #include "app/ErrorLog.h"
+#include "persist/SystemData.h"
 #include "platform/Registry.h"
 #include "res/Text.h"
 #include "tests/support/FixtureGame.h"
@@ -13,6 +14,13 @@ void GameWindowTest::Start(const WindowOptions& options) {
     dir_ = std::filesystem::temp_directory_path() /
            ("vesperine-window-" + std::to_string(std::random_device{}()));
     FixtureGame{}.Write(dir_ / "game");
+    // The full-screen setting reaches start-up through the player's system data.
+    persist::CSystemData saved;
+    saved.SetDataDirectory((dir_ / "game").string() + "/");
+    saved.ResetSystemData(0);
+    saved.record.fullScreen = options.fullScreenSetting;
+    std::filesystem::create_directories(dir_ / "game" / "sys");
+    ASSERT_EQ(1, saved.SaveSystemData());
     InstallChoices choices;
     choices.directory = (dir_ / "game").string();
     platform::OverrideRegistryKey(kRegistryKey, BuildInstallKey(choices));
@@ -31,7 +39,6 @@ void GameWindowTest::Start(const WindowOptions& options) {
     app_ = std::make_unique<CGameApp>();
     ASSERT_TRUE(app_->ReadInstallInfo());
     ASSERT_EQ(1, app_->Open(800, 600, 0, options.dibSwitch, res::StringResource(1)));
-    app_->settings.fullScreen = options.fullScreenSetting;
     ASSERT_TRUE(app_->StartUp());
 }
 

@@ -28,10 +28,10 @@ TEST_F(MenuAndFullScreenTest, AltEnterTwiceReturnsToTheStartingModeAndSetting) {
         EXPECT_EQ(setting == 1, FullScreen());
         AltEnter();
         EXPECT_EQ(setting == 0, FullScreen());
-        EXPECT_EQ(1 - setting, App().settings.fullScreen);
+        EXPECT_EQ(1 - setting, App().settings().fullScreen);
         AltEnter();
         EXPECT_EQ(setting == 1, FullScreen());
-        EXPECT_EQ(setting, App().settings.fullScreen);
+        EXPECT_EQ(setting, App().settings().fullScreen);
         TearDown();
     }
 }
@@ -41,23 +41,23 @@ TEST_F(MenuAndFullScreenTest, SwitchingAwayDropsToTheWindowButKeepsTheSetting) {
     ASSERT_TRUE(FullScreen());
     Send(platform::WM_ACTIVATEAPP, 0);
     EXPECT_FALSE(FullScreen());
-    EXPECT_EQ(1, App().settings.fullScreen);
+    EXPECT_EQ(1, App().settings().fullScreen);
     // Coming back changes nothing; Alt+Enter then leaves the game in the window.
     Send(platform::WM_ACTIVATEAPP, 1);
     EXPECT_FALSE(FullScreen());
     AltEnter();
     EXPECT_FALSE(FullScreen());
-    EXPECT_EQ(0, App().settings.fullScreen);
+    EXPECT_EQ(0, App().settings().fullScreen);
 }
 
 TEST_F(MenuAndFullScreenTest, ScreenCommandsSetTheModeAndANarrowDesktopStaysFullScreen) {
     Start();
     Send(platform::WM_COMMAND, kCommandFullScreen);
     EXPECT_TRUE(FullScreen());
-    EXPECT_EQ(1, App().settings.fullScreen);
+    EXPECT_EQ(1, App().settings().fullScreen);
     Send(platform::WM_COMMAND, kCommandWindow);
     EXPECT_FALSE(FullScreen());
-    EXPECT_EQ(0, App().settings.fullScreen);
+    EXPECT_EQ(0, App().settings().fullScreen);
     TearDown();
 
     // A desktop as wide as the game cannot hold the window.
@@ -68,31 +68,31 @@ TEST_F(MenuAndFullScreenTest, ScreenCommandsSetTheModeAndANarrowDesktopStaysFull
     ASSERT_TRUE(FullScreen());
     Send(platform::WM_COMMAND, kCommandWindow);
     EXPECT_TRUE(FullScreen());
-    EXPECT_EQ(0, App().settings.fullScreen);
+    EXPECT_EQ(0, App().settings().fullScreen);
 }
 
 TEST_F(MenuAndFullScreenTest, OptionCommandsToggleTheirSettingAndCheckMark) {
     Start();
     struct Toggle {
         std::uint32_t id;
-        std::int32_t MenuSettings::*setting;
+        std::int32_t persist::SystemData::*setting;
     };
     const Toggle toggles[] = {
-        {kCommandSkipEffects, &MenuSettings::skipEffects},
-        {kCommandSkipUnread, &MenuSettings::skipUnread},
-        {kCommandChoiceMouseFollow, &MenuSettings::choiceMouseFollow},
-        {kCommandLowerMusicDuringVoice, &MenuSettings::lowerMusicDuringVoice},
-        {kCommandShowMessageWindow, &MenuSettings::messageWindowVisible},
+        {kCommandSkipEffects, &persist::SystemData::skipEffects},
+        {kCommandSkipUnread, &persist::SystemData::skipUnread},
+        {kCommandChoiceMouseFollow, &persist::SystemData::choiceMouseFollow},
+        {kCommandLowerMusicDuringVoice, &persist::SystemData::lowerMusicDuringVoice},
+        {kCommandShowMessageWindow, &persist::SystemData::messageWindowVisible},
     };
     for (const Toggle& t : toggles) {
         SCOPED_TRACE(t.id);
-        const std::int32_t before = App().settings.*t.setting;
+        const std::int32_t before = App().settings().*t.setting;
         EXPECT_EQ(before == 1, Checked(t.id));
         Send(platform::WM_COMMAND, t.id);
-        EXPECT_EQ(1 - before, App().settings.*t.setting);
+        EXPECT_EQ(1 - before, App().settings().*t.setting);
         EXPECT_EQ(before == 0, Checked(t.id));
         Send(platform::WM_COMMAND, t.id);
-        EXPECT_EQ(before, App().settings.*t.setting);
+        EXPECT_EQ(before, App().settings().*t.setting);
     }
 }
 
@@ -130,14 +130,14 @@ TEST_F(MenuAndFullScreenTest, ReturnToTitleAsksOnceAndCancelChangesNothing) {
     App().screens.saveLoad = &saveLoad;
     game.StartTask(PriorityNormal);
     saveLoad.StartTask(PriorityNormal);
-    const MenuSettings before = App().settings;
+    const persist::SystemData before = App().settings();
     Send(platform::WM_COMMAND, kCommandReturnToTitle);
     const std::string question = "msgbox\tヴェスペリン物語\tタイトルに戻ります、宜しいですか？\t";
     EXPECT_EQ(std::vector<std::string>{question + "CANCEL"}, LogLines("msgbox"));
     EXPECT_TRUE(game.commands.empty());
     EXPECT_TRUE(saveLoad.commands.empty());
     EXPECT_EQ(0, App().quitRequested);
-    EXPECT_EQ(before.fullScreen, App().settings.fullScreen);
+    EXPECT_EQ(before.fullScreen, App().settings().fullScreen);
     Send(platform::WM_KEYUP, 'T');
     EXPECT_EQ(2u, LogLines("msgbox").size());
     EXPECT_EQ(std::vector<std::uint32_t>{kCommandReturnToTitle}, game.commands);

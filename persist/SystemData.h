@@ -1,0 +1,45 @@
+#pragma once
+// The system data object: the system data record in memory, loaded from and saved to
+// "sys\system.dat" in the data directory, with the "G_" script variables carried through it.
+#include <string>
+
+#include "persist/SystemDataRecord.h"
+#include "script/Variables.h"
+
+namespace persist {
+
+class CSystemData {
+  public:
+    // The install directory, ending with a separator; "sys\" lies in it.
+    void SetDataDirectory(std::string directory) { dataDirectory_ = std::move(directory); }
+    // The speaker table the defaults take names and colours from.
+    void SetSpeakers(SpeakerTable speakers) { speakers_ = std::move(speakers); }
+    // The variable table whose "G_" entries are stored; borrowed, may be null.
+    void SetVariables(script::CVariableTable* variables) { variables_ = variables; }
+
+    // Reads "system.dat" (the defaults when it is missing; a file of the wrong size is kept
+    // beside as "system.dat.bad" and the defaults apply), then restores the "G_" variables.
+    // Always 1.
+    int LoadSystemData();
+    // Stores the "G_" variables into the record and writes "system.dat" (atomically). 1 written,
+    // 0 when the file cannot be written.
+    int SaveSystemData();
+    // The defaults; keepProgress 1 keeps the extra-mode flags, the save dialog's direction and
+    // last slot and the stored variables, 0 clears them.
+    void ResetSystemData(int keepProgress);
+
+    std::string SystemDirectory() const { return dataDirectory_ + "sys\\"; }
+    std::string FilePath() const { return SystemDirectory() + "system.dat"; }
+
+    SystemData record;
+
+  private:
+    void RestoreSystemVariables();
+    void StoreSystemVariables();
+
+    std::string dataDirectory_;
+    SpeakerTable speakers_;
+    script::CVariableTable* variables_ = nullptr;
+};
+
+}  // namespace persist
