@@ -10,7 +10,7 @@
 #include "graphics/DirectDrawSurface.h"
 #include "graphics/DisplayMode.h"
 
-class CDraw : public CDisplayMode, public CTask {
+class CDraw : public CTask, public CDisplayMode {
   public:
     CDraw();
     // Always 1: a display that cannot hold the back buffer falls back to DIB mode.
