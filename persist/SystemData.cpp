@@ -14,6 +14,7 @@ int CSystemData::LoadSystemData() {
     if (bytes) loaded = DecodeSystemData(*bytes);
     if (loaded) {
         record = *loaded;
+        hasRecord_ = true;
     } else {
         if (bytes) {
             // Loading a record of another size would shift every field: keep it for the player.
@@ -29,12 +30,14 @@ int CSystemData::LoadSystemData() {
 }
 
 int CSystemData::SaveSystemData() {
+    if (!hasRecord_) return 0;
     StoreSystemVariables();
     if (!platform::DirectoryExists(SystemDirectory())) platform::CreateDirectory(SystemDirectory());
     return platform::WriteFileAtomic(FilePath(), EncodeSystemData(record)) ? 1 : 0;
 }
 
 void CSystemData::ResetSystemData(int keepProgress) {
+    hasRecord_ = true;
     ApplySystemDataDefaults(record, keepProgress != 0, speakers_);
 }
 

@@ -22,7 +22,8 @@ class CSystemData {
     // Always 1.
     int LoadSystemData();
     // Stores the "G_" variables into the record and writes "system.dat" (atomically). 1 written,
-    // 0 when the file cannot be written.
+    // 0 when the file cannot be written or no record was loaded or reset yet (a start-up that
+    // stopped early must not replace the player's file with an empty record).
     int SaveSystemData();
     // The defaults; keepProgress 1 keeps the extra-mode flags, the save dialog's direction and
     // last slot and the stored variables, 0 clears them.
@@ -40,6 +41,7 @@ class CSystemData {
     std::string dataDirectory_;
     SpeakerTable speakers_;
     script::CVariableTable* variables_ = nullptr;
+    bool hasRecord_ = false;
 };
 
 }  // namespace persist

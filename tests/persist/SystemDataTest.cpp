@@ -106,6 +106,14 @@ TEST_F(SystemDataTest, AFileOfTheWrongSizeIsKeptAsideAndTheDefaultsApply) {
     EXPECT_EQ(26972u, std::filesystem::file_size(SysPath("system.dat")));
 }
 
+TEST_F(SystemDataTest, NothingIsSavedBeforeARecordWasLoadedOrReset) {
+    box_.WriteFile("sys/system.dat", std::string(26972, '\x05'));
+    EXPECT_EQ(0, data_.SaveSystemData());
+    EXPECT_EQ(std::string(26972, '\x05'), box_.ReadFile("sys/system.dat"));
+    data_.ResetSystemData(0);
+    EXPECT_EQ(1, data_.SaveSystemData());
+}
+
 TEST_F(SystemDataTest, AFailedWriteReportsFailureAndLeavesThePreviousFile) {
     data_.LoadSystemData();
     data_.record.textSpeed = 5;
