@@ -299,7 +299,9 @@ bool CGameApp::StartUp() {
 }
 
 int CGameApp::Run() {
-    if (StartUp()) MainLoop();
+    // A start-up that stopped early ends here: nothing was loaded, so nothing is saved.
+    if (!StartUp()) return 0;
+    MainLoop();
     Shutdown();
     return 0;
 }
