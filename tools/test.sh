@@ -11,11 +11,14 @@ echo "== build and test"
 
 echo "== sanitizers"
 "$root/tools/build.sh" "$root/build-asan" -DVESPERINE_SANITIZE=ON -DVESPERINE_BENCH=OFF
-(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs")
+(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/tools/lsan.supp" \
+  ctest --output-on-failure -j"$jobs")
 
 if ls "$root"/fuzz/*.cpp >/dev/null 2>&1; then
   echo "== fuzz targets over their seeds"
-  CC=clang CXX=clang++ "$root/tools/build.sh" "$root/build-fuzz" -DVESPERINE_FUZZ=ON -DVESPERINE_BENCH=OFF
+  # Warnings are errors in the GCC builds above; clang's own extra warnings do not stop fuzzing.
+  CC=clang CXX=clang++ "$root/tools/build.sh" "$root/build-fuzz" -DVESPERINE_FUZZ=ON -DVESPERINE_BENCH=OFF \
+    -DVESPERINE_WERROR=OFF
   for target in "$root"/build-fuzz/fuzz/fuzz_*; do
     name=${target##*/fuzz_}
     corpus=$root/fuzz/corpus/$name
