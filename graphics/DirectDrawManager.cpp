@@ -1,0 +1,68 @@
+#include "graphics/DirectDrawManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/ErrorLog.h"
+#include "graphics/DirectDrawSurface.h"
+
+CDirectDrawManager& DirectDrawManager() {
+    static CDirectDrawManager manager;
+    return manager;
+}
+
+void CDirectDrawManager::SetDisplay(int dibSwitch, int displayFormat) {
+    dibMode = dibSwitch;
+    pixelFormat = dibSwitch ? 0 : displayFormat;
+}
+
+void CDirectDrawManager::Register(CDirectDrawSurface* surface) {
+    if (!IsRegistered(surface)) surfaces_.push_back(surface);
+}
+
+void CDirectDrawManager::Unregister(CDirectDrawSurface* surface) {
+    std::erase(surfaces_, surface);
+}
+
+bool CDirectDrawManager::IsRegistered(const CDirectDrawSurface* surface) const {
+    return std::find(surfaces_.begin(), surfaces_.end(), surface) != surfaces_.end();
+}
+
+void CDirectDrawManager::Recreate(CDirectDrawSurface& surface) {
+    int width = surface.Width();
+    int height = surface.Height();
+    std::uint32_t caps = surface.memoryCaps;
+    std::string file = surface.surfaceFileName;
+    const CArchive* from = surface.SourceArchive();
+    std::int32_t repaint = surface.repaintOnPaint;
+    std::int32_t primary = surface.isPrimary;
+    surface.Release();
+    if (!file.empty())
+        surface.CreateFromFile(file, from);
+    else
+        surface.Create(width, height, caps);
+    surface.repaintOnPaint = repaint;
+    surface.isPrimary = primary;
+}
+
+void CDirectDrawManager::CheckSurfaceLost() {
+    // Recreating unregisters and registers again, so walk a copy of the list.
+    std::vector<CDirectDrawSurface*> snapshot = surfaces_;
+    for (CDirectDrawSurface* surface : snapshot) {
+        int result = surface->Restore();
+        if (result == 0) continue;
+        if (const char* name = RestoreErrorName(result)) ErrorLog().Log("Restore %s", name);
+        Recreate(*surface);
+    }
+}
+
+void CDirectDrawManager::Reload() {
+    ErrorLog().Log("CDirectDrawManager::Reload");
+    if (dibMode) return;
+    std::vector<CDirectDrawSurface*> snapshot = surfaces_;
+    for (CDirectDrawSurface* surface : snapshot) Recreate(*surface);
+}
+
+void CDirectDrawManager::MarkAllLost() {
+    for (CDirectDrawSurface* surface : surfaces_) surface->SetLost();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The process-wide owner of the display's pixel format, the DIB-mode switch, the picture archive
+// used for reloads and the list of surfaces to restore when the display loses them.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CArchive;
+class CDirectDrawSurface;
+
+class CDirectDrawManager {
+  public:
+    // The display's set-up: DIB mode (every surface a 24-bit DIB) or the display's pixel format
+    // code for every surface created from now on.
+    void SetDisplay(int dibSwitch, int displayFormat);
+    // Used to fall back to DIB pixels (code 0).
+    void SetPixelFormat(int code) { pixelFormat = code; }
+    void SetArchive(const CArchive* pictures) { archive = pictures; }
+
+    void Register(CDirectDrawSurface* surface);
+    void Unregister(CDirectDrawSurface* surface);
+    std::size_t Count() const { return surfaces_.size(); }
+    bool IsRegistered(const CDirectDrawSurface* surface) const;
+
+    // Restores every registered surface that reports loss: pictures are read again from their
+    // files, blank surfaces recreated empty.
+    void CheckSurfaceLost();
+    // The same for every registered surface without asking (display change); nothing in DIB mode.
+    void Reload();
+    // Marks every registered surface lost (what the display reports after losing its memory).
+    void MarkAllLost();
+
+    const char* objectName = "CDirectDrawManager";
+    std::int32_t dibMode = 0;
+    const CArchive* archive = nullptr;
+    std::int32_t pixelFormat = 0;
+    // Presents the back buffer; run by the paint hook of the back buffer (set by the display).
+    std::function<void()> flip;
+
+  private:
+    void Recreate(CDirectDrawSurface& surface);
+
+    std::vector<CDirectDrawSurface*> surfaces_;
+};
+
+// The one manager of the process.
+CDirectDrawManager& DirectDrawManager();

@@ -1,0 +1,48 @@
+#pragma once
+// Single-pixel arithmetic shared by the blitters that work pixel by pixel.
+#include <cstdint>
+
+#include "graphics/BlendKernels.h"
+#include "graphics/BlitTables.h"
+#include "graphics/PixelFormat.h"
+
+namespace pixel {
+
+// Byte k of a loaded 24/32-bit pixel (0 = blue).
+inline std::uint32_t Byte(std::uint32_t p, int k) {
+    return (p >> (8 * k)) & 0xFF;
+}
+
+// Per-pixel alpha as the plain path of InnerAlphaBlt: the a' rule per field (16-bit) or the
+// tables per byte (24/32-bit, all bytes of the pixel).
+template <class F>
+inline std::uint32_t Alpha(std::uint32_t d, std::uint32_t s, std::uint32_t a) {
+    if constexpr (F::kPacked16) {
+        std::uint32_t ap = kernel::AlphaPrime(a);
+        return kernel::MixFields<F>(d, s, 256 - ap, ap);
+    } else {
+        std::uint32_t out = 0;
+        for (int k = 0; k < F::kBytes; ++k)
+            out |= static_cast<std::uint32_t>(srcTable[Byte(s, k)][a] + dstTable[Byte(d, k)][a])
+                   << (8 * k);
+        return out;
+    }
+}
+
+// A colour laid over a pixel at one opacity: weights 256 - o and o per field (16-bit), or
+// dstTable[d][o] + srcTable[c][o] per byte (24/32-bit; the colour's top byte is 0).
+template <class F>
+inline std::uint32_t Tint(std::uint32_t d, std::uint32_t colour, std::uint32_t o) {
+    if constexpr (F::kPacked16) {
+        return kernel::MixFields<F>(d, colour, 256 - o, o);
+    } else {
+        std::uint32_t out = 0;
+        for (int k = 0; k < F::kBytes; ++k)
+            out |=
+                static_cast<std::uint32_t>(dstTable[Byte(d, k)][o] + srcTable[Byte(colour, k)][o])
+                << (8 * k);
+        return out;
+    }
+}
+
+}  // namespace pixel
