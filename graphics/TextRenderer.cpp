@@ -14,7 +14,9 @@ namespace {
 constexpr int kMaxChars = 1024;
 constexpr int kGrey = 128;
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsLeadByte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 std::size_t CharLength(std::string_view text, std::size_t at) {
     return IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
@@ -68,9 +70,13 @@ struct CellTarget {
 
 CTextRenderer::CTextRenderer() : faceName(res::Sjis(u8"ＭＳ ゴシック")) {}
 
-void CTextRenderer::SetStyle(int n) { style = std::clamp(n, 0, 6); }
+void CTextRenderer::SetStyle(int n) {
+    style = std::clamp(n, 0, 6);
+}
 
-void CTextRenderer::SetWeight(int n) { weight = n < 0 ? 0 : std::min(n, 10) * 100; }
+void CTextRenderer::SetWeight(int n) {
+    weight = n < 0 ? 0 : std::min(n, 10) * 100;
+}
 
 void CTextRenderer::SetColor(int r, int g, int b) {
     red = std::clamp(r, 0, 255);
@@ -83,7 +89,9 @@ void CTextRenderer::SetSize(int width, int height) {
     cellHeight = std::max(height, 0);
 }
 
-void CTextRenderer::SetFaceName(std::string_view name) { faceName = name.substr(0, 259); }
+void CTextRenderer::SetFaceName(std::string_view name) {
+    faceName = name.substr(0, 259);
+}
 
 bool CTextRenderer::BuildMask(std::string_view text, int scale) {
     scale_ = scale;
@@ -92,7 +100,8 @@ bool CTextRenderer::BuildMask(std::string_view text, int scale) {
     const int height = cellHeight > (1 << 14) ? 0 : cellHeight * scale;
     const platform::GlyphMask& glyph = platform::RasterizeGlyph(faceName, height, weight, text);
     if (glyph.bits.empty()) return false;
-    workWidth_ = std::max(offset_ + glyph.left + glyph.width, offset_ + cellWidth * scale) + offset_;
+    workWidth_ =
+        std::max(offset_ + glyph.left + glyph.width, offset_ + cellWidth * scale) + offset_;
     workHeight_ = std::max(offset_ + glyph.top + glyph.height, offset_ + height) + offset_;
     mask_.assign(static_cast<std::size_t>(workWidth_) * workHeight_, 0);
     for (int gy = 0; gy < glyph.height; ++gy) {
@@ -140,8 +149,8 @@ int CTextRenderer::Coverage(int sx, int sy, bool rings) const {
     };
     const int m = s(0, 0), up = s(0, -1), down = s(0, 1), left = s(-1, 0), right = s(1, 0);
     const int upRight = s(1, -1), downLeft = s(-1, 1), upLeft = s(-1, -1), downRight = s(1, 1);
-    const bool centre = m && ((upLeft && downRight) || (up && down) || (left && right) ||
-                              (upRight && downLeft));
+    const bool centre =
+        m && ((upLeft && downRight) || (up && down) || (left && right) || (upRight && downLeft));
     return m + up + down + left + right + upRight + downLeft + (centre ? 1 : 0);
 }
 
@@ -223,7 +232,8 @@ void CTextRenderer::DrawCellDc(CellTarget& t, int drawStyle) {
                     break;
                 case kStyleAntialias: {
                     const int c = Coverage(sx, sy, false);
-                    for (int i = 0; c > 0 && i < 3; ++i) p[i] = static_cast<std::uint8_t>((p[i] * (8 - c) + text[i] * c) >> 3);
+                    for (int i = 0; c > 0 && i < 3; ++i)
+                        p[i] = static_cast<std::uint8_t>((p[i] * (8 - c) + text[i] * c) >> 3);
                     break;
                 }
                 case kStyleEdge: {
@@ -243,9 +253,14 @@ void CTextRenderer::DrawCellDc(CellTarget& t, int drawStyle) {
                     int sum[3] = {0, 0, 0};
                     for (int k = 0; k < 4; ++k) {
                         const int ax = sx + (k & 1), ay = sy + (k >> 1);
-                        const int ring = InRings(ax, ay) ? rings_[static_cast<std::size_t>(ay) * workWidth_ + ax] : 0;
+                        const int ring =
+                            InRings(ax, ay) ? rings_[static_cast<std::size_t>(ay) * workWidth_ + ax]
+                                            : 0;
                         for (int i = 0; i < 3; ++i)
-                            sum[i] += ring == 3 ? text[i] : ring == 2 ? kGrey : ring == 1 ? 0 : p[i];
+                            sum[i] += ring == 3   ? text[i]
+                                      : ring == 2 ? kGrey
+                                      : ring == 1 ? 0
+                                                  : p[i];
                     }
                     for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>(sum[i] >> 2);
                     break;
@@ -282,8 +297,7 @@ void CTextRenderer::DrawAt(CDirectDrawSurface& target, PixelView& view, int cx, 
     t.view = view;
     t.alpha = target.alpha.IsCreated() ? &target.alpha : nullptr;
     if (!Place(t, cx, cy)) return;
-    if (!DispatchFormat(view.format, [&](auto fmt) { DrawCell<decltype(fmt)>(t, style); }))
-        return;
+    if (!DispatchFormat(view.format, [&](auto fmt) { DrawCell<decltype(fmt)>(t, style); })) return;
     if (!DibMode()) target.AddDirty(Rect{cx + t.u0, cy + t.v0, cx + t.u1, cy + t.v1});
 }
 

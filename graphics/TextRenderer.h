@@ -80,8 +80,7 @@ class CTextRenderer {
     bool Draws() const;
     bool Prepare(std::string_view text, bool deviceContext, int drawStyle);
     bool Place(CellTarget& t, int cx, int cy) const;
-    void DrawAt(CDirectDrawSurface& target, PixelView& view, int cx, int cy,
-                std::string_view text);
+    void DrawAt(CDirectDrawSurface& target, PixelView& view, int cx, int cy, std::string_view text);
     template <class F>
     void DrawCell(CellTarget& t, int drawStyle);
     void DrawCellDc(CellTarget& t, int drawStyle);
