@@ -4,7 +4,7 @@
 #include "app/Task.h"
 
 class CAppTask : public CTask, public CEventListener {
-public:
+  public:
     // Registers the listener, links the task at `priority` and clears the wait.
     void StartTask(std::uint32_t taskPriority);
     // Marks the task killed, leaves the dispatcher, and signals whoever waits for it.

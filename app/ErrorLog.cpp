@@ -21,7 +21,9 @@ void CErrorLog::Log(const char* format, ...) {
     Write(buffer);
 }
 
-void CErrorLog::LogNumber(int value) { Log("%d", value); }
+void CErrorLog::LogNumber(int value) {
+    Log("%d", value);
+}
 
 void CErrorLog::Write(const char* message) {
     std::lock_guard lock(mutex_);

@@ -5,7 +5,7 @@
 #include <string>
 
 class CErrorLog {
-public:
+  public:
     static constexpr int kDiscard = 0;
     static constexpr int kFile = 1;
     static constexpr int kDebugOutput = 2;
@@ -22,7 +22,7 @@ public:
     // Where mode 1 writes: the start directory's "errorlog.txt".
     void SetDirectory(const std::string& directory);
 
-private:
+  private:
     std::mutex mutex_;  // also called from sound timer threads
     int mode_ = kDiscard;
     std::string lastMessage_;

@@ -22,8 +22,8 @@ bool CEventDispatcher::IsRegistered(const CEventListener* listener) const {
     return std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end();
 }
 
-std::int32_t CEventDispatcher::Dispatch(WindowId window, std::uint32_t message, std::uint32_t wParam,
-                                        std::int32_t lParam) {
+std::int32_t CEventDispatcher::Dispatch(WindowId window, std::uint32_t message,
+                                        std::uint32_t wParam, std::int32_t lParam) {
     std::int32_t result = 0;
     {
         std::lock_guard lock(mutex_);
@@ -54,7 +54,8 @@ void CEventDispatcher::Purge() {
     }
 }
 
-void CEventDispatcher::SetDisabledByGroup(std::uint32_t low, std::uint32_t high, std::int32_t value) {
+void CEventDispatcher::SetDisabledByGroup(std::uint32_t low, std::uint32_t high,
+                                          std::int32_t value) {
     std::lock_guard lock(mutex_);
     for (CEventListener* listener : listeners_) {
         if (listener->group >= low && listener->group <= high && listener->persistent != 1) {

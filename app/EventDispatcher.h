@@ -6,19 +6,20 @@
 #include "app/Task.h"
 
 class CEventDispatcher {
-public:
+  public:
     static constexpr int kMaxListeners = 256;
 
     // 0 when full; 1 otherwise (also when already registered: a pending removal is cancelled).
     int Add(CEventListener* listener, std::int32_t persistent);
-    std::int32_t Dispatch(WindowId window, std::uint32_t message, std::uint32_t wParam, std::int32_t lParam);
+    std::int32_t Dispatch(WindowId window, std::uint32_t message, std::uint32_t wParam,
+                          std::int32_t lParam);
     void SetDisabledByGroup(std::uint32_t low, std::uint32_t high, std::int32_t value);
     // A dialog's dispatcher answers 0 where a plain window's would call the default procedure.
     void SetDialog(bool dialog) { dialog_ = dialog; }
     int Count() const { return count_; }
     bool IsRegistered(const CEventListener* listener) const;
 
-private:
+  private:
     void Purge();
 
     mutable std::recursive_mutex mutex_;

@@ -2,7 +2,9 @@
 
 #include "platform/System.h"
 
-std::uint32_t Now() { return platform::Sys().Now(); }
+std::uint32_t Now() {
+    return platform::Sys().Now();
+}
 
 void CFrameTimer::SetFps(std::uint32_t n) {
     base = Now();

@@ -6,7 +6,7 @@
 std::uint32_t Now();
 
 class CFrameTimer {
-public:
+  public:
     // 0 switches pacing off.
     void SetFps(std::uint32_t n);
     void WaitFrame();

@@ -7,25 +7,34 @@
 
 namespace {
 
-const char* GameTitle() { return res::StringResource(1); }
+const char* GameTitle() {
+    return res::StringResource(1);
+}
 
 int ShowError(const char* textSjis, const char* captionSjis) {
-    return platform::Sys().MessageBox(0, textSjis, captionSjis, platform::MB_OK | platform::MB_ICONERROR);
+    return platform::Sys().MessageBox(0, textSjis, captionSjis,
+                                      platform::MB_OK | platform::MB_ICONERROR);
 }
 
 }  // namespace
 
-CGameApp* GameApp() { return static_cast<CGameApp*>(theApp); }
+CGameApp* GameApp() {
+    return static_cast<CGameApp*>(theApp);
+}
 
 CGameApp::CGameApp() = default;
 
 // The window goes first, so no message reaches a subsystem that is already gone.
-CGameApp::~CGameApp() { window.DestroyMainWindow(); }
+CGameApp::~CGameApp() {
+    window.DestroyMainWindow();
+}
 
 bool CGameApp::TakeSingleInstance() {
     if (platform::NamedMutex::Exists(kLauncherMutexName)) {
-        ShowError(res::Sjis(u8"起動メニューが起動されています、起動メニューを終了して再度起動して下さい。"),
-                  GameTitle());
+        ShowError(
+            res::Sjis(
+                u8"起動メニューが起動されています、起動メニューを終了して再度起動して下さい。"),
+            GameTitle());
         return false;
     }
     if (platform::NamedMutex::Exists(kAppMutexName)) return false;
@@ -40,10 +49,11 @@ bool CGameApp::ReadInstallInfo() {
         const char* name;
         std::string* target;
     };
-    const StringValue strings[] = {{"INSTALL_PATH", &install.installPath}, {"PICT_ARC", &install.pictArc},
-                                   {"SCRIPT_ARC", &install.scriptArc},     {"BGM_ARC", &install.bgmArc},
-                                   {"VOICE_ARC", &install.voiceArc},       {"SE_ARC", &install.seArc},
-                                   {"MEDIA_TYPE", &install.mediaType}};
+    const StringValue strings[] = {
+        {"INSTALL_PATH", &install.installPath}, {"PICT_ARC", &install.pictArc},
+        {"SCRIPT_ARC", &install.scriptArc},     {"BGM_ARC", &install.bgmArc},
+        {"VOICE_ARC", &install.voiceArc},       {"SE_ARC", &install.seArc},
+        {"MEDIA_TYPE", &install.mediaType}};
     bool complete = key.has_value() && key->dwords.contains("INSTALL_TYPE");
     for (const auto& value : strings) {
         if (!complete) break;
@@ -65,7 +75,8 @@ bool CGameApp::ReadInstallInfo() {
 std::int32_t CGameApp::WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
                                std::int32_t lParam) {
     switch (message) {
-        case platform::WM_ERASEBKGND: return 1;
+        case platform::WM_ERASEBKGND:
+            return 1;
         case platform::WM_SYSCOMMAND:
             if (wParam == platform::SC_CLOSE) {
                 RequestExit();
@@ -79,7 +90,8 @@ std::int32_t CGameApp::WndProc(WindowId window, std::uint32_t message, std::uint
         case platform::WM_COMMAND:
             if (platform::LowWord(wParam) == kCommandExit) RequestExit();
             return 0;
-        default: return CTKSApp::WndProc(window, message, wParam, lParam);
+        default:
+            return CTKSApp::WndProc(window, message, wParam, lParam);
     }
 }
 
@@ -89,13 +101,14 @@ void CGameApp::RequestExit() {
 }
 
 int CGameApp::Confirm(const char* textSjis) {
-    const int answer = platform::Sys().MessageBox(window.window, textSjis, GameTitle(),
-                                                  platform::MB_OKCANCEL | platform::MB_ICONINFORMATION);
+    const int answer = platform::Sys().MessageBox(
+        window.window, textSjis, GameTitle(), platform::MB_OKCANCEL | platform::MB_ICONINFORMATION);
     exitConfirm = answer == platform::IDOK ? 2 : 1;
     return 1;
 }
 
 int CGameApp::Run() {
+    if (!OpenGameData(install, &archives, &tables)) return 0;
     tasks.Add(&draw, PriorityPresent);
     MainLoop();
     Shutdown();

@@ -8,6 +8,7 @@
 
 #include "app/TKSApp.h"
 #include "platform/NamedMutex.h"
+#include "resource/GameData.h"
 
 struct InstallInfo {
     std::string installPath;  // ends with a separator; file names are appended to it
@@ -29,7 +30,7 @@ inline constexpr std::string_view kLauncherMutexName = "VESPERINE_menu";
 inline constexpr std::uint32_t kCommandExit = 40047;
 
 class CGameApp : public CTKSApp {
-public:
+  public:
     CGameApp();
     ~CGameApp() override;
 
@@ -37,7 +38,8 @@ public:
                          std::int32_t lParam) override;
     int Run() override;
 
-    // Single-instance check: false (after the launcher's message, if it runs) when the game must end.
+    // Single-instance check: false (after the launcher's message, if it runs) when the game must
+    // end.
     bool TakeSingleInstance();
     // Install check: false (after the message) when the registry lacks the key or a value.
     bool ReadInstallInfo();
@@ -52,8 +54,10 @@ public:
     std::int32_t movieSkip = 0;
     std::int32_t quitRequested = 0;
     std::int32_t exitConfirm = 0;
+    GameArchives archives;
+    StartupTables tables;
 
-private:
+  private:
     void MainLoop();
     void Shutdown();
 };

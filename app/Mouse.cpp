@@ -38,7 +38,8 @@ std::int32_t CMouse::WndProc(WindowId window, std::uint32_t message, std::uint32
             platform::Sys().CaptureMouse(window, false);
             m.rightDown = 0;
             break;
-        default: break;
+        default:
+            break;
     }
     return 0;
 }

@@ -15,7 +15,7 @@ struct MouseState {
 MouseState& Mouse();
 
 class CMouse : public CEventListener {
-public:
+  public:
     CMouse() { listenerName = "CMouse"; }
     // Always 0, so every other listener still sees the message.
     std::int32_t WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,

@@ -7,7 +7,9 @@
 
 CTKSApp* theApp = nullptr;
 
-CTKSApp::CTKSApp() { listenerName = "CTKSApp"; }
+CTKSApp::CTKSApp() {
+    listenerName = "CTKSApp";
+}
 
 CTKSApp::~CTKSApp() {
     window.DestroyMainWindow();
@@ -25,7 +27,8 @@ int CTKSApp::Run() {
     return 0;
 }
 
-int CTKSApp::Create(int wide, int high, int /*surfaceMemory*/, bool dibMode, const char* titleSjis) {
+int CTKSApp::Create(int wide, int high, int /*surfaceMemory*/, bool dibMode,
+                    const char* titleSjis) {
     startDirectory = platform::CurrentDirectory();
     ErrorLog().SetDirectory(startDirectory);
     width = wide;

@@ -7,7 +7,7 @@
 #include "graphics/Draw.h"
 
 class CTKSApp : public CEventListener {
-public:
+  public:
     CTKSApp();
     ~CTKSApp() override;
     CTKSApp(const CTKSApp&) = delete;
@@ -19,7 +19,8 @@ public:
     // Start-up after the window exists, the main loop and shutdown; always 0.
     virtual int Run();
     // 1 when the run ended normally, 0 when start-up stopped early.
-    virtual int Create(int width, int height, int surfaceMemory, bool dibMode, const char* titleSjis);
+    virtual int Create(int width, int height, int surfaceMemory, bool dibMode,
+                       const char* titleSjis);
 
     // Handles at most one queued window message: 1 to go on, 0 when the quit message was taken.
     static int PumpOne();

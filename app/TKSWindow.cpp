@@ -12,7 +12,9 @@ std::map<WindowId, CTKSWindow*>& WindowObjects() {
 }
 }  // namespace
 
-CTKSWindow::~CTKSWindow() { DestroyMainWindow(); }
+CTKSWindow::~CTKSWindow() {
+    DestroyMainWindow();
+}
 
 int CTKSWindow::CreateMainWindow(const char* titleSjis) {
     window = platform::Sys().CreateMainWindow(titleSjis, &CTKSWindow::WindowProcedure);
@@ -34,8 +36,8 @@ void CTKSWindow::SetClientSize(int width, int height) {
     if (window) platform::Sys().SetClientSize(window, width, height);
 }
 
-std::int32_t CTKSWindow::WindowProcedure(WindowId window, std::uint32_t message, std::uint32_t wParam,
-                                         std::int32_t lParam) {
+std::int32_t CTKSWindow::WindowProcedure(WindowId window, std::uint32_t message,
+                                         std::uint32_t wParam, std::int32_t lParam) {
     auto it = WindowObjects().find(window);
     if (it == WindowObjects().end()) {
         return platform::Sys().DefWindowProc(platform::Message{window, message, wParam, lParam});

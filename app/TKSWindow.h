@@ -3,7 +3,7 @@
 #include "app/EventDispatcher.h"
 
 class CTKSWindow : public CEventListener {
-public:
+  public:
     CTKSWindow() { listenerName = "CTKSWindow"; }
     ~CTKSWindow() override;
 
@@ -11,11 +11,13 @@ public:
     int CreateMainWindow(const char* titleSjis);
     void DestroyMainWindow();
     void SetClientSize(int width, int height);
-    std::int32_t WndProc(WindowId, std::uint32_t, std::uint32_t, std::int32_t) override { return 0; }
+    std::int32_t WndProc(WindowId, std::uint32_t, std::uint32_t, std::int32_t) override {
+        return 0;
+    }
 
     // The procedure the platform calls for every message of a window of this class.
-    static std::int32_t WindowProcedure(WindowId window, std::uint32_t message, std::uint32_t wParam,
-                                        std::int32_t lParam);
+    static std::int32_t WindowProcedure(WindowId window, std::uint32_t message,
+                                        std::uint32_t wParam, std::int32_t lParam);
 
     std::uint32_t swallowedMessage = 0;
     CEventDispatcher dispatcher;

@@ -1,6 +1,8 @@
 #include "app/Task.h"
 
-CTask::CTask() { procs.fill(&CTask::EmptyProc); }
+CTask::CTask() {
+    procs.fill(&CTask::EmptyProc);
+}
 
 void CTask::Exec(int phase) {
     if (killed == 0 && paused == 0) (this->*procs[phase])();

@@ -17,7 +17,7 @@ inline constexpr std::uint32_t PriorityMessageWindow = 0xA0000000;
 inline constexpr std::uint32_t PriorityPresent = 0xFFFFFFFE;
 
 class CTask {
-public:
+  public:
     using Proc = void (CTask::*)();
     static constexpr int kPhases = 16;
 
@@ -40,12 +40,12 @@ public:
     CTask* next = nullptr;
     CTask* prev = nullptr;
 
-private:
+  private:
     void EmptyProc() {}
 };
 
 class CEventListener {
-public:
+  public:
     virtual ~CEventListener() = default;
     // 0 means "not handled": the message goes on to the next listener.
     virtual std::int32_t WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
@@ -59,7 +59,7 @@ public:
 };
 
 class CWaitToken {
-public:
+  public:
     void SetNotify(CWaitToken* token) { notify = token; }
     void SetWaiting(bool b) { waiting = b; }
     bool IsWaiting() const { return waiting != 0; }

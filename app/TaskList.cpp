@@ -9,7 +9,9 @@ CTaskList::CTaskList() {
     tail_.prev = &head_;
 }
 
-CTaskList::~CTaskList() { Clear(); }
+CTaskList::~CTaskList() {
+    Clear();
+}
 
 int CTaskList::Add(CTask* task, std::uint32_t priority) {
     // Priority 0 would have no node to follow; the head's own priority is refused like the tail's.

@@ -7,7 +7,7 @@
 #include "app/Task.h"
 
 class CTaskList {
-public:
+  public:
     CTaskList();
     ~CTaskList();
     CTaskList(const CTaskList&) = delete;
@@ -25,7 +25,7 @@ public:
 
     const CTask* Head() const { return &head_; }
 
-private:
+  private:
     int Unlink(CTask* task);
     void DestroyReleased();
 

@@ -17,7 +17,7 @@ struct DirtyRect {
 };
 
 class CDraw : public CTask, public CEventListener {
-public:
+  public:
     CDraw();
     // 1 on success.
     int Initialize(WindowId window, int width, int height, bool dibMode);
@@ -39,6 +39,6 @@ public:
     std::vector<std::uint32_t> backBuffer;  // XRGB pixels, width x height
     DirtyRect dirty;
 
-private:
+  private:
     void Present();
 };

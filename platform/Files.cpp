@@ -3,12 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <strings.h>
 
 #include "platform/Sjis.h"
 
@@ -58,7 +58,8 @@ std::string NativePath(std::string_view enginePath) {
     }
     while (pos <= path.size()) {
         size_t slash = path.find('/', pos);
-        std::string part = path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+        std::string part =
+            path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
         if (!part.empty()) {
             std::string candidate = result + part;
             if (!Exists(candidate) && part != "." && part != "..") {
@@ -116,7 +117,9 @@ bool CreateDirectory(std::string_view enginePath) {
     return ::mkdir(path.c_str(), 0755) == 0;
 }
 
-bool DeleteFile(std::string_view enginePath) { return ::unlink(NativePath(enginePath).c_str()) == 0; }
+bool DeleteFile(std::string_view enginePath) {
+    return ::unlink(NativePath(enginePath).c_str()) == 0;
+}
 
 std::vector<std::string> ListDirectory(std::string_view enginePath, std::string_view pattern) {
     std::vector<std::string> names;
@@ -141,7 +144,9 @@ std::string CurrentDirectory() {
     return dir;
 }
 
-ReadOnlyFile::~ReadOnlyFile() { Close(); }
+ReadOnlyFile::~ReadOnlyFile() {
+    Close();
+}
 
 ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept : fd_(other.fd_), size_(other.size_) {
     other.fd_ = -1;
@@ -183,7 +188,8 @@ bool ReadOnlyFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) con
     if (fd_ < 0 || offset > size_ || out.size() > size_ - offset) return false;
     size_t done = 0;
     while (done < out.size()) {
-        ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+        ssize_t n =
+            ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<size_t>(n);

@@ -31,7 +31,7 @@ std::string CurrentDirectory();
 
 // A file opened for reading at arbitrary offsets.
 class ReadOnlyFile {
-public:
+  public:
     ReadOnlyFile() = default;
     ~ReadOnlyFile();
     ReadOnlyFile(ReadOnlyFile&& other) noexcept;
@@ -46,7 +46,7 @@ public:
     // Reads exactly out.size() bytes at `offset`; false when the file holds fewer.
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const;
 
-private:
+  private:
     int fd_ = -1;
     std::uint64_t size_ = 0;
 };

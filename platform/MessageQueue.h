@@ -8,14 +8,14 @@
 namespace platform {
 
 class MessageQueue {
-public:
+  public:
     void Post(const Message& message);
     void PostQuit(int exitCode);
     // Copies the first message into `out`; removes it when `remove` is set.
     bool Peek(Message* out, bool remove);
     void Clear();
 
-private:
+  private:
     std::mutex mutex_;
     std::deque<Message> messages_;
 };

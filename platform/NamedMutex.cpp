@@ -44,6 +44,8 @@ std::unique_ptr<NamedMutex> NamedMutex::Create(std::string_view name) {
     return std::unique_ptr<NamedMutex>(new NamedMutex(fd));
 }
 
-NamedMutex::~NamedMutex() { ::close(fd_); }
+NamedMutex::~NamedMutex() {
+    ::close(fd_);
+}
 
 }  // namespace platform

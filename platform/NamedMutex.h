@@ -8,7 +8,7 @@
 namespace platform {
 
 class NamedMutex {
-public:
+  public:
     ~NamedMutex();
     NamedMutex(const NamedMutex&) = delete;
     NamedMutex& operator=(const NamedMutex&) = delete;
@@ -18,7 +18,7 @@ public:
     // Creates and holds the mutex; null when another process already holds it.
     static std::unique_ptr<NamedMutex> Create(std::string_view name);
 
-private:
+  private:
     explicit NamedMutex(int fd) : fd_(fd) {}
     int fd_;
 };

@@ -17,7 +17,8 @@ bool WritePng(const std::string& path, const Picture& picture) {
             out[x * 3 + 2] = static_cast<unsigned char>(row[x]);
         }
     }
-    return stbi_write_png(path.c_str(), picture.width, picture.height, 3, rgb.data(), picture.width * 3) != 0;
+    return stbi_write_png(path.c_str(), picture.width, picture.height, 3, rgb.data(),
+                          picture.width * 3) != 0;
 }
 
 }  // namespace platform

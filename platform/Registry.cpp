@@ -16,13 +16,15 @@ std::map<std::string, RegistryKey, std::less<>> overrides;
 
 std::string ConfigHome() {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return xdg;
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.config";
     return "/tmp";
 }
 
 // Creates every missing directory on the way to `path`'s parent.
 void MakeParents(const std::string& path) {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
         ::mkdir(path.substr(0, slash).c_str(), 0755);
     }
 }
@@ -42,7 +44,8 @@ std::string RegistryFilePath(std::string_view keyPath) {
 std::string FormatRegistryKey(const RegistryKey& key) {
     std::string text;
     for (const auto& [name, value] : key.strings) text += name + "=" + value + "\n";
-    for (const auto& [name, value] : key.dwords) text += name + "=dword:" + std::to_string(value) + "\n";
+    for (const auto& [name, value] : key.dwords)
+        text += name + "=dword:" + std::to_string(value) + "\n";
     return text;
 }
 
@@ -58,7 +61,8 @@ RegistryKey ParseRegistryKey(std::string_view text) {
         std::string name(line.substr(0, eq));
         std::string_view value = line.substr(eq + 1);
         if (value.starts_with("dword:")) {
-            key.dwords[name] = static_cast<std::uint32_t>(std::strtoul(std::string(value.substr(6)).c_str(), nullptr, 0));
+            key.dwords[name] = static_cast<std::uint32_t>(
+                std::strtoul(std::string(value.substr(6)).c_str(), nullptr, 0));
         } else {
             key.strings[name] = std::string(value);
         }
@@ -73,17 +77,21 @@ std::optional<RegistryKey> ReadRegistryKey(std::string_view keyPath) {
     }
     auto data = ReadWholeFile(RegistryFilePath(keyPath));
     if (!data) return std::nullopt;
-    return ParseRegistryKey(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+    return ParseRegistryKey(
+        std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
 }
 
 bool WriteRegistryKey(std::string_view keyPath, const RegistryKey& key) {
     const std::string path = RegistryFilePath(keyPath);
     MakeParents(path);
     const std::string text = FormatRegistryKey(key);
-    return WriteFileAtomic(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return WriteFileAtomic(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-bool DeleteRegistryKey(std::string_view keyPath) { return DeleteFile(RegistryFilePath(keyPath)); }
+bool DeleteRegistryKey(std::string_view keyPath) {
+    return DeleteFile(RegistryFilePath(keyPath));
+}
 
 void OverrideRegistryKey(std::string_view keyPath, const RegistryKey& key) {
     std::lock_guard lock(overrideMutex);

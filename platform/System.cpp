@@ -20,8 +20,12 @@ System& Sys() {
     return *system;
 }
 
-void InstallSystem(std::unique_ptr<System> system) { Installed() = std::move(system); }
+void InstallSystem(std::unique_ptr<System> system) {
+    Installed() = std::move(system);
+}
 
-std::unique_ptr<System> RemoveSystem() { return std::move(Installed()); }
+std::unique_ptr<System> RemoveSystem() {
+    return std::move(Installed());
+}
 
 }  // namespace platform

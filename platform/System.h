@@ -30,7 +30,7 @@ struct Picture {
 };
 
 class System {
-public:
+  public:
     virtual ~System() = default;
 
     // Milliseconds of a monotonic clock (wraps at 2^32).

@@ -5,7 +5,10 @@
 namespace platform {
 
 TimerThread::TimerThread(Clock now, bool virtualTime)
-    : now_(std::move(now)), virtualTime_(virtualTime), virtualNow_(now_()), thread_([this] { Loop(); }) {}
+    : now_(std::move(now)),
+      virtualTime_(virtualTime),
+      virtualNow_(now_()),
+      thread_([this] { Loop(); }) {}
 
 TimerThread::~TimerThread() {
     {
@@ -51,7 +54,9 @@ void TimerThread::Loop() {
         const std::uint32_t now = virtualTime_ ? virtualNow_ : now_();
         auto due = timers_.end();
         for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-            if (Due(it->second, now) && (due == timers_.end() || static_cast<std::int32_t>(it->second.due - due->second.due) < 0)) {
+            if (Due(it->second, now) &&
+                (due == timers_.end() ||
+                 static_cast<std::int32_t>(it->second.due - due->second.due) < 0)) {
                 due = it;
             }
         }

@@ -12,7 +12,7 @@
 namespace platform {
 
 class TimerThread {
-public:
+  public:
     using Clock = std::function<std::uint32_t()>;
     // `now` is the owner's millisecond clock; `virtualTime` selects the virtual mode.
     TimerThread(Clock now, bool virtualTime);
@@ -27,7 +27,7 @@ public:
     // Virtual mode: the clock has reached `now`; runs every callback due by then.
     void AdvanceTo(std::uint32_t now);
 
-private:
+  private:
     struct Timer {
         std::uint32_t due;
         std::function<void()> callback;

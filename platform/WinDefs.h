@@ -94,7 +94,11 @@ inline constexpr int IDCANCEL = 2;
 constexpr std::int32_t MakeLParam(std::uint32_t low, std::uint32_t high) {
     return static_cast<std::int32_t>((low & 0xFFFF) | ((high & 0xFFFF) << 16));
 }
-constexpr std::uint32_t LowWord(std::uint32_t v) { return v & 0xFFFF; }
-constexpr std::uint32_t HighWord(std::uint32_t v) { return (v >> 16) & 0xFFFF; }
+constexpr std::uint32_t LowWord(std::uint32_t v) {
+    return v & 0xFFFF;
+}
+constexpr std::uint32_t HighWord(std::uint32_t v) {
+    return (v >> 16) & 0xFFFF;
+}
 
 }  // namespace platform

@@ -15,7 +15,8 @@ const char* Sjis(std::u8string_view utf8) {
     auto it = converted.find(utf8);
     if (it == converted.end()) {
         std::string_view bytes(reinterpret_cast<const char*>(utf8.data()), utf8.size());
-        // Every text of the program has a Shift-JIS form; a typo shows as '?' rather than vanishing.
+        // Every text of the program has a Shift-JIS form; a typo shows as '?' rather than
+        // vanishing.
         std::string sjis = platform::Utf8ToSjis(bytes).value_or("?");
         it = converted.emplace(std::u8string(utf8), std::move(sjis)).first;
     }
@@ -24,9 +25,12 @@ const char* Sjis(std::u8string_view utf8) {
 
 const char* StringResource(int id) {
     switch (id) {
-        case 1: return Sjis(u8"ヴェスペリン物語");
-        case 2: return "TKS_ADV_SYSTEM_APP_VESPERINE_CLASS";
-        default: return "";
+        case 1:
+            return Sjis(u8"ヴェスペリン物語");
+        case 2:
+            return "TKS_ADV_SYSTEM_APP_VESPERINE_CLASS";
+        default:
+            return "";
     }
 }
 

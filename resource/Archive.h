@@ -17,7 +17,7 @@ struct ArchiveEntry {
 };
 
 class CArchive {
-public:
+  public:
     // The key every archive of the game is opened with.
     static constexpr const char* kGameKey = "KESTRALON";
 
@@ -33,18 +33,42 @@ public:
     // GetSize and Read in one step.
     std::optional<std::vector<std::uint8_t>> ReadAll(std::string_view name) const;
 
+    // Reads one record's member (any record, also one that Find does not give): 0 when its stored
+    // bytes lie outside the file, when `size` is more than they can give, or when `destination`
+    // holds fewer than `size` bytes.
+    int ReadEntry(const ArchiveEntry& entry, std::span<std::uint8_t> destination) const;
+    // The same into a buffer of its own, allocated only for a record that fits the file.
+    std::optional<std::vector<std::uint8_t>> ReadEntryAll(const ArchiveEntry& entry) const;
+    // Every record that was read whole, in index order (duplicates and empty records included).
+    const std::vector<ArchiveEntry>& Records() const { return records_; }
+    // The record's position in the index, or -1 when Find finds nothing.
+    std::int32_t Position(std::string_view name) const;
+
     bool IsLoaded() const { return loaded_ != 0; }
+    bool IsCompressed() const { return compressed_ != 0; }
     const std::string& Path() const { return path_; }
 
-private:
-    std::string path_;
-    std::string key_;
-    std::uint32_t compressed_ = 0;
-    std::uint32_t count_ = 0;
-    std::int32_t loaded_ = 0;
+  private:
     struct Indexed {
         ArchiveEntry entry;
         std::uint32_t position = 0;
     };
+    const Indexed* Lookup(std::string_view name) const;
+    // Whether the record's stored bytes lie inside a file of `fileSize` bytes and can give `size`.
+    bool Fits(const ArchiveEntry& entry, std::uint64_t fileSize) const;
+
+    std::string path_;
+    std::string key_;
+    std::uint32_t compressed_ = 0;
+    std::uint32_t count_ = 0;
+    std::uint64_t fileSize_ = 0;  // at Open
+    std::int32_t loaded_ = 0;
     std::map<std::string, Indexed, std::less<>> index_;
+    std::vector<ArchiveEntry> records_;
 };
+
+// Bytes "A"-"Z" become "a"-"z"; every other byte (Shift-JIS included) stays.
+std::string LowerAscii(std::string_view name);
+
+// A zeroed buffer of `size` bytes, or nothing when the memory cannot be had.
+std::optional<std::vector<std::uint8_t>> AllocateBuffer(std::size_t size);

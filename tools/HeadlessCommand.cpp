@@ -39,15 +39,18 @@ int HeadlessCommand(const ToolArgs& args) {
             auto text = platform::ReadWholeFile(v);
             if (!text) return UsageError("headless: cannot read " + v);
             std::string error;
-            auto script = platform::ParseEventScript(std::string(text->begin(), text->end()), &error);
+            auto script =
+                platform::ParseEventScript(std::string(text->begin(), text->end()), &error);
             if (!script) return UsageError("headless: " + v + ": " + error);
             options.events = std::move(*script);
         } else if (a == "--frames") {
-            if (!ParsePositive(v, &options.frameLimit)) return UsageError("headless: --frames needs a positive number");
+            if (!ParsePositive(v, &options.frameLimit))
+                return UsageError("headless: --frames needs a positive number");
         } else if (a == "--shot") {
             const size_t colon = v.find(':');
             int frame = 0;
-            if (colon == std::string::npos || !ParsePositive(v.substr(0, colon), &frame) || colon + 1 == v.size()) {
+            if (colon == std::string::npos || !ParsePositive(v.substr(0, colon), &frame) ||
+                colon + 1 == v.size()) {
                 return UsageError("headless: --shot needs FRAME:FILE.png");
             }
             options.shots.emplace_back(frame, v.substr(colon + 1));
@@ -58,7 +61,8 @@ int HeadlessCommand(const ToolArgs& args) {
         }
     }
     if (!install.empty()) {
-        if (!platform::DirectoryExists(install)) return UsageError("headless: no directory " + install);
+        if (!platform::DirectoryExists(install))
+            return UsageError("headless: no directory " + install);
         InstallChoices choices;
         choices.directory = install;
         platform::OverrideRegistryKey(kRegistryKey, BuildInstallKey(choices));

@@ -24,13 +24,15 @@ int SetupCommand(const ToolArgs& args) {
     InstallChoices choices;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
-        std::optional<std::string>* archive = a == "--script" ? &choices.script
-                                              : a == "--pict" ? &choices.pict
-                                              : a == "--bgm"  ? &choices.bgm
-                                              : a == "--se"   ? &choices.se
+        auto value = [&]() -> const std::string* {
+            return i + 1 < args.size() ? &args[++i] : nullptr;
+        };
+        std::optional<std::string>* archive = a == "--script"  ? &choices.script
+                                              : a == "--pict"  ? &choices.pict
+                                              : a == "--bgm"   ? &choices.bgm
+                                              : a == "--se"    ? &choices.se
                                               : a == "--voice" ? &choices.voice
-                                                              : nullptr;
+                                                               : nullptr;
         if (archive) {
             const std::string* v = value();
             if (!v) return UsageError(a + " needs a path");
@@ -44,15 +46,17 @@ int SetupCommand(const ToolArgs& args) {
             if (!v) return UsageError("--media-type needs a text");
             choices.mediaType = *v;
         } else if (a.starts_with("--") || !choices.directory.empty()) {
-            return UsageError("usage: setup DIR [--script|--pict|--bgm|--se|--voice PATH] "
-                              "[--install-type N] [--media-type T] | setup --show | setup --remove");
+            return UsageError(
+                "usage: setup DIR [--script|--pict|--bgm|--se|--voice PATH] "
+                "[--install-type N] [--media-type T] | setup --show | setup --remove");
         } else {
             choices.directory = a;
         }
     }
     if (choices.directory.empty()) return UsageError("setup needs the game's directory");
     if (!platform::WriteRegistryKey(kRegistryKey, BuildInstallKey(choices))) {
-        std::fprintf(stderr, "vesperine-tool: cannot write %s\n", platform::RegistryFilePath(kRegistryKey).c_str());
+        std::fprintf(stderr, "vesperine-tool: cannot write %s\n",
+                     platform::RegistryFilePath(kRegistryKey).c_str());
         return 1;
     }
     return 0;

@@ -9,6 +9,7 @@ using ToolArgs = std::vector<std::string>;
 int SetupCommand(const ToolArgs& args);
 int HeadlessCommand(const ToolArgs& args);
 int DemoCommand(const ToolArgs& args);
+int ArcCommand(const ToolArgs& args);
 
 // Prints "vesperine-tool: MESSAGE" on stderr and returns 2 (bad arguments).
 int UsageError(const std::string& message);

@@ -14,8 +14,10 @@ struct Subcommand {
 
 constexpr Subcommand kSubcommands[] = {
     {"setup", SetupCommand, "setup DIR | --show | --remove    record an installed game"},
-    {"headless", HeadlessCommand, "headless [options]                run the game without a display"},
+    {"headless", HeadlessCommand,
+     "headless [options]                run the game without a display"},
     {"demo", DemoCommand, "demo OUTDIR | --preview DIR       build the sample game"},
+    {"arc", ArcCommand, "arc pack|list|extract ...         write, list and unpack archives"},
 };
 
 void PrintUsage() {

@@ -43,8 +43,10 @@ bool BuildEvent(const std::vector<std::string_view>& w, ScriptedEvent* e, std::s
         std::string_view name;
         std::uint32_t message;
     };
-    constexpr Mouse kMouse[] = {{"mousemove", WM_MOUSEMOVE},     {"lbuttondown", WM_LBUTTONDOWN},
-                                {"lbuttonup", WM_LBUTTONUP},     {"rbuttondown", WM_RBUTTONDOWN},
+    constexpr Mouse kMouse[] = {{"mousemove", WM_MOUSEMOVE},
+                                {"lbuttondown", WM_LBUTTONDOWN},
+                                {"lbuttonup", WM_LBUTTONUP},
+                                {"rbuttondown", WM_RBUTTONDOWN},
                                 {"rbuttonup", WM_RBUTTONUP}};
     for (const auto& m : kMouse) {
         if (kind != m.name) continue;
@@ -66,14 +68,18 @@ bool BuildEvent(const std::vector<std::string_view>& w, ScriptedEvent* e, std::s
     }
     if (kind == "keydown" || kind == "keyup" || kind == "syskeyup") {
         std::uint32_t key = argc == 1 ? VirtualKeyByName(w[1]) : 0;
-        if (key == 0) return *why = "expected: " + std::string(kind) + " KEY (a key name, letter or digit)", false;
-        if (kind == "syskeyup" && key != VK_RETURN) return *why = "only syskeyup RETURN is supported", false;
+        if (key == 0)
+            return *why = "expected: " + std::string(kind) + " KEY (a key name, letter or digit)",
+                   false;
+        if (kind == "syskeyup" && key != VK_RETURN)
+            return *why = "only syskeyup RETURN is supported", false;
         e->message = kind == "keydown" ? WM_KEYDOWN : kind == "keyup" ? WM_KEYUP : WM_SYSKEYUP;
         e->wParam = key;
         return true;
     }
     if (kind == "command") {
-        if (argc != 1 || !ParseInt(w[1], &value) || value < 0) return *why = "expected: command ID", false;
+        if (argc != 1 || !ParseInt(w[1], &value) || value < 0)
+            return *why = "expected: command ID", false;
         e->message = WM_COMMAND;
         e->wParam = static_cast<std::uint32_t>(value);
         return true;

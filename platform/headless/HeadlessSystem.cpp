@@ -21,11 +21,20 @@ std::string EscapeForLine(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -44,7 +53,9 @@ HeadlessSystem::~HeadlessSystem() {
     if (log_) std::fclose(log_);
 }
 
-std::uint32_t HeadlessSystem::Now() { return options_.realtime ? RealNow() : virtualNow_; }
+std::uint32_t HeadlessSystem::Now() {
+    return options_.realtime ? RealNow() : virtualNow_;
+}
 
 void HeadlessSystem::Sleep(std::uint32_t ms) {
     if (options_.realtime) {
@@ -57,7 +68,8 @@ void HeadlessSystem::Sleep(std::uint32_t ms) {
 
 void HeadlessSystem::FrameBegin() {
     ++frame_;
-    if (auto it = options_.events.byFrame.find(frame_); it != options_.events.byFrame.end() && window_) {
+    if (auto it = options_.events.byFrame.find(frame_);
+        it != options_.events.byFrame.end() && window_) {
         for (const auto& event : it->second) QueueEvent(event);
     }
 }
@@ -69,14 +81,24 @@ void HeadlessSystem::QueueEvent(const ScriptedEvent& event) {
         mouseY_ = event.y;
     }
     switch (event.message) {
-        case WM_LBUTTONDOWN: buttons_ |= MK_LBUTTON; break;
-        case WM_LBUTTONUP: buttons_ &= ~MK_LBUTTON; break;
-        case WM_RBUTTONDOWN: buttons_ |= MK_RBUTTON; break;
-        case WM_RBUTTONUP: buttons_ &= ~MK_RBUTTON; break;
-        case WM_MOUSEWHEEL:
-            m.lParam = MakeLParam(static_cast<std::uint32_t>(mouseX_), static_cast<std::uint32_t>(mouseY_));
+        case WM_LBUTTONDOWN:
+            buttons_ |= MK_LBUTTON;
             break;
-        default: break;
+        case WM_LBUTTONUP:
+            buttons_ &= ~MK_LBUTTON;
+            break;
+        case WM_RBUTTONDOWN:
+            buttons_ |= MK_RBUTTON;
+            break;
+        case WM_RBUTTONUP:
+            buttons_ &= ~MK_RBUTTON;
+            break;
+        case WM_MOUSEWHEEL:
+            m.lParam = MakeLParam(static_cast<std::uint32_t>(mouseX_),
+                                  static_cast<std::uint32_t>(mouseY_));
+            break;
+        default:
+            break;
     }
     if (event.hasPosition || event.message == WM_MOUSEWHEEL) m.wParam |= buttons_;
     queue_.Post(m);
@@ -126,13 +148,12 @@ std::int32_t HeadlessSystem::DispatchMessage(const Message& message) {
 
 int HeadlessSystem::MessageBox(WindowId, std::string_view textSjis, std::string_view captionSjis,
                                std::uint32_t style) {
+    // Queued answers go to boxes that ask something; a box with only OK is answered OK.
     int answer = IDOK;
-    if (!options_.events.answers.empty()) {
+    if ((style & 0xF) != MB_OK && !options_.events.answers.empty()) {
         answer = options_.events.answers.front();
         options_.events.answers.pop_front();
     }
-    // A box with only an OK button can only be answered OK.
-    if ((style & 0xF) == MB_OK) answer = IDOK;
     WriteLogLine("msgbox\t" + EscapeForLine(SjisToUtf8(captionSjis)) + "\t" +
                  EscapeForLine(SjisToUtf8(textSjis)) + "\t" + (answer == IDOK ? "OK" : "CANCEL"));
     return answer;
@@ -146,7 +167,8 @@ void HeadlessSystem::Present(const Picture& picture, int left, int top, int righ
     }
     for (int y = std::max(top, 0); y < std::min(bottom, picture.height); ++y) {
         for (int x = std::max(left, 0); x < std::min(right, picture.width); ++x) {
-            screen_[static_cast<size_t>(y) * picture.width + x] = picture.pixels[static_cast<size_t>(y) * picture.pitch + x];
+            screen_[static_cast<size_t>(y) * picture.width + x] =
+                picture.pixels[static_cast<size_t>(y) * picture.pitch + x];
         }
     }
 }
@@ -159,7 +181,9 @@ std::uint32_t HeadlessSystem::StartTimer(std::uint32_t delayMs, std::function<vo
     return timers_->Start(delayMs, std::move(callback));
 }
 
-void HeadlessSystem::CancelTimer(std::uint32_t id) { timers_->Cancel(id); }
+void HeadlessSystem::CancelTimer(std::uint32_t id) {
+    timers_->Cancel(id);
+}
 
 void HeadlessSystem::WriteLogLine(const std::string& line) {
     std::lock_guard lock(logMutex_);

@@ -17,14 +17,14 @@ namespace platform {
 
 struct HeadlessOptions {
     EventScript events;
-    int frameLimit = 0;  // 0: run until the game quits
+    int frameLimit = 0;                              // 0: run until the game quits
     std::vector<std::pair<int, std::string>> shots;  // frame, PNG path
     std::string logPath;                             // empty: no log
     bool realtime = false;
 };
 
 class HeadlessSystem final : public System {
-public:
+  public:
     explicit HeadlessSystem(HeadlessOptions options);
     ~HeadlessSystem() override;
 
@@ -53,7 +53,7 @@ public:
     bool MouseCaptured() const { return captured_; }
     bool WriteError() const { return writeError_; }
 
-private:
+  private:
     void WriteLogLine(const std::string& line);
     void QueueEvent(const ScriptedEvent& event);
 

@@ -15,7 +15,7 @@ namespace platform {
 namespace {
 
 class SdlSystem final : public System {
-public:
+  public:
     SdlSystem() : timers_([this] { return Now(); }, false) {}
     ~SdlSystem() override {
         if (window_) SDL_DestroyWindow(window_);
@@ -127,7 +127,7 @@ public:
     }
     void CancelTimer(std::uint32_t id) override { timers_.Cancel(id); }
 
-private:
+  private:
     static constexpr WindowId kWindow = 1;
 
     void Post(std::uint32_t message, std::uint32_t wParam, std::int32_t lParam) {
@@ -150,8 +150,12 @@ private:
 
     void Translate(const SDL_Event& e) {
         switch (e.type) {
-            case SDL_QUIT: Post(WM_SYSCOMMAND, SC_CLOSE, 0); break;
-            case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
+            case SDL_QUIT:
+                Post(WM_SYSCOMMAND, SC_CLOSE, 0);
+                break;
+            case SDL_WINDOWEVENT:
+                TranslateWindowEvent(e.window);
+                break;
             case SDL_MOUSEMOTION:
                 Post(WM_MOUSEMOVE, ButtonFlags(e.motion.state), Position(e.motion.x, e.motion.y));
                 break;
@@ -159,8 +163,10 @@ private:
             case SDL_MOUSEBUTTONUP: {
                 const bool down = e.type == SDL_MOUSEBUTTONDOWN;
                 std::uint32_t message = 0;
-                if (e.button.button == SDL_BUTTON_LEFT) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-                if (e.button.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+                if (e.button.button == SDL_BUTTON_RIGHT)
+                    message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
                 if (message) {
                     Post(message, ButtonFlags(SDL_GetMouseState(nullptr, nullptr)),
                          Position(e.button.x, e.button.y));
@@ -171,8 +177,10 @@ private:
                 int x = 0;
                 int y = 0;
                 const std::uint32_t buttons = SDL_GetGlobalMouseState(&x, &y);
-                const int delta = e.wheel.y * WHEEL_DELTA * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1);
-                Post(WM_MOUSEWHEEL, (static_cast<std::uint32_t>(delta & 0xFFFF) << 16) | ButtonFlags(buttons),
+                const int delta = e.wheel.y * WHEEL_DELTA *
+                                  (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1);
+                Post(WM_MOUSEWHEEL,
+                     (static_cast<std::uint32_t>(delta & 0xFFFF) << 16) | ButtonFlags(buttons),
                      Position(x, y));
                 break;
             }
@@ -182,21 +190,32 @@ private:
                 if (!key) break;
                 const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
                 const bool down = e.type == SDL_KEYDOWN;
-                const std::uint32_t message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+                const std::uint32_t message =
+                    alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
                 Post(message, key, 0);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 
     void TranslateWindowEvent(const SDL_WindowEvent& w) {
         switch (w.event) {
-            case SDL_WINDOWEVENT_CLOSE: Post(WM_SYSCOMMAND, SC_CLOSE, 0); break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: Post(WM_ACTIVATEAPP, 1, 0); break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: Post(WM_ACTIVATEAPP, 0, 0); break;
-            case SDL_WINDOWEVENT_EXPOSED: Post(WM_PAINT, 0, 0); break;
-            default: break;
+            case SDL_WINDOWEVENT_CLOSE:
+                Post(WM_SYSCOMMAND, SC_CLOSE, 0);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                Post(WM_ACTIVATEAPP, 1, 0);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                Post(WM_ACTIVATEAPP, 0, 0);
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                Post(WM_PAINT, 0, 0);
+                break;
+            default:
+                break;
         }
     }
 

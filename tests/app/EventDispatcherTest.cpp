@@ -11,7 +11,7 @@
 namespace {
 
 class Receiver : public CEventListener {
-public:
+  public:
     Receiver(std::string label, std::vector<std::string>* journal, std::int32_t answer = 0)
         : label_(std::move(label)), journal_(journal), answer_(answer) {}
     std::int32_t WndProc(WindowId, std::uint32_t message, std::uint32_t, std::int32_t) override {
@@ -21,7 +21,7 @@ public:
     }
     std::function<void()> onMessage;
 
-private:
+  private:
     std::string label_;
     std::vector<std::string>* journal_;
     std::int32_t answer_;

@@ -10,7 +10,7 @@
 namespace {
 
 class FrameTimerTest : public HeadlessTest {
-protected:
+  protected:
     // Runs `frames` frames whose work takes `workMs` each; returns each frame's length.
     std::vector<std::uint32_t> RunFrames(CFrameTimer& timer, int frames, std::uint32_t workMs = 0) {
         std::vector<std::uint32_t> lengths;

@@ -11,7 +11,7 @@ namespace {
 
 // A task that records its runs in a shared journal and can act during a phase.
 class RecordingTask : public CTask {
-public:
+  public:
     RecordingTask(std::string label, std::vector<std::string>* journal, bool* destroyed = nullptr)
         : label_(std::move(label)), journal_(journal), destroyed_(destroyed) {
         SetProc(0, &RecordingTask::Phase0);
@@ -23,7 +23,7 @@ public:
     std::function<void()> onPhase0;
     std::function<void()> onPhase1;
 
-private:
+  private:
     void Phase0() {
         journal_->push_back(label_ + ":0");
         if (onPhase0) onPhase0();
@@ -104,7 +104,8 @@ TEST(TaskListTest, OwnedTaskIsDestroyedAtTheEndOfTheFrameUnlessTheLastSweepRelea
 
 TEST(TaskListTest, TaskAddedDuringASweepRunsInItWhenItLandsAfterTheRunningTask) {
     std::vector<std::string> journal;
-    RecordingTask runner("runner", &journal), later("later", &journal), earlier("earlier", &journal);
+    RecordingTask runner("runner", &journal), later("later", &journal),
+        earlier("earlier", &journal);
     CTaskList list;
     runner.onPhase0 = [&] {
         list.Add(&later, PriorityWeather);

@@ -6,6 +6,7 @@
 #include "app/GameApp.h"
 #include "platform/NamedMutex.h"
 #include "platform/Registry.h"
+#include "tests/support/FixtureGame.h"
 #include "tests/support/ToolRunner.h"
 
 namespace {
@@ -14,10 +15,10 @@ const std::string kNotInstalled =
     "msgbox\tヴェスペリン物語\tヴェスペリン物語がインストールされていません。\tOK";
 
 class StartupTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         box_.EnterEnvironment();
-        std::filesystem::create_directories(box_.Dir() / "game");
+        FixtureGame().Write(box_.Dir() / "game");
     }
     ToolResult Headless(std::vector<std::string> args) {
         args.insert(args.begin(), {"headless", "--log", "log.txt"});
@@ -54,18 +55,19 @@ TEST_F(StartupTest, ASecondCopyEndsAtOnceAndTheLauncherIsReported) {
     auto launcher = platform::NamedMutex::Create(kLauncherMutexName);
     ASSERT_TRUE(launcher);
     Headless({"--install", "game", "--frames", "5"});
-    EXPECT_EQ((std::vector<std::string>{
-                  "msgbox\tヴェスペリン物語\t起動メニューが起動されています、起動メニューを終了して再度起動"
-                  "して下さい。\tOK"}),
+    EXPECT_EQ((std::vector<std::string>{"msgbox\tヴェスペリン物語\t起動メニューが起動されています、"
+                                        "起動メニューを終了して再度起動"
+                                        "して下さい。\tOK"}),
               Log());
 }
 
 TEST_F(StartupTest, CloseAnsweredCancelKeepsRunningAndOkQuitsAfterThatFrame) {
     box_.WriteFile("cancel.txt", "at 10 close\nanswer CANCEL\n");
-    ASSERT_EQ(0, Headless({"--install", "game", "--events", "cancel.txt", "--frames", "60"}).exitCode);
+    ASSERT_EQ(0,
+              Headless({"--install", "game", "--events", "cancel.txt", "--frames", "60"}).exitCode);
     auto frames = LogLines(Log(), "frame");
     EXPECT_EQ(60u, frames.size());
-    EXPECT_EQ(1u, LogLines(Log(), "msgbox").size());
+    EXPECT_EQ(1u, LogLines(Log(), "msgbox").size()) << box_.ReadFile("log.txt");
 
     box_.WriteFile("ok.txt", "at 10 close\nanswer OK\n");
     ASSERT_EQ(0, Headless({"--install", "game", "--events", "ok.txt", "--frames", "60"}).exitCode);
@@ -74,7 +76,9 @@ TEST_F(StartupTest, CloseAnsweredCancelKeepsRunningAndOkQuitsAfterThatFrame) {
     ASSERT_EQ(10u, frames.size());
     EXPECT_TRUE(frames.back().starts_with("frame\t10\t"));
     const std::string question = "msgbox\tヴェスペリン物語\tゲームを終了します、宜しいですか？\tOK";
-    auto at = [&](const std::string& line) { return std::find(log.begin(), log.end(), line) - log.begin(); };
+    auto at = [&](const std::string& line) {
+        return std::find(log.begin(), log.end(), line) - log.begin();
+    };
     EXPECT_LT(at(question), at(frames.back()));
     // Shutdown runs after the last frame and lets the next copy start.
     EXPECT_LT(at(frames.back()), at("log\tShutdown: release the single-instance mutex"));
@@ -96,8 +100,8 @@ TEST_F(StartupTest, FramesArePacedAtThirtyPerSecondOnTheVirtualClock) {
 TEST_F(StartupTest, BadArgumentsExitWithTwoAndSayWhy) {
     box_.WriteFile("bad.txt", "at 1 jump\n");
     const std::vector<std::vector<std::string>> cases = {
-        {"--frames", "zero"}, {"--shot", "5"}, {"--events", "bad.txt"}, {"--events", "missing.txt"},
-        {"--bogus", "1"},     {"--frames"},
+        {"--frames", "zero"},        {"--shot", "5"},  {"--events", "bad.txt"},
+        {"--events", "missing.txt"}, {"--bogus", "1"}, {"--frames"},
     };
     for (const auto& args : cases) {
         ToolResult r = Headless(args);
@@ -107,8 +111,10 @@ TEST_F(StartupTest, BadArgumentsExitWithTwoAndSayWhy) {
 }
 
 TEST_F(StartupTest, SetupRecordsTheGameAndItsArchives) {
-    box_.WriteFile("game/SCRIPT.ARC", "");
-    ASSERT_EQ(0, box_.Run({"setup", "game", "--voice", "/elsewhere/v.arc", "--media-type", "CD"}).exitCode);
+    std::filesystem::rename(box_.Dir() / "game/Script.arc", box_.Dir() / "game/SCRIPT.ARC");
+    ASSERT_EQ(
+        0,
+        box_.Run({"setup", "game", "--voice", "/elsewhere/v.arc", "--media-type", "CD"}).exitCode);
     ToolResult shown = box_.Run({"setup", "--show"});
     const std::string dir = std::filesystem::canonical(box_.Dir() / "game").string() + "/";
     EXPECT_NE(std::string::npos, shown.out.find("INSTALL_PATH=" + dir + "\n"));

@@ -10,7 +10,8 @@ TEST(RegistryTest, KeysRoundTripThroughTheirFileAndOverridesShadowIt) {
     ToolSandbox box;
     box.EnterEnvironment();
     const std::string keyPath = "Software\\TEST\\ROUNDTRIP";
-    EXPECT_EQ(box.Dir().string() + "/config/TEST/ROUNDTRIP.reg", platform::RegistryFilePath(keyPath));
+    EXPECT_EQ(box.Dir().string() + "/config/TEST/ROUNDTRIP.reg",
+              platform::RegistryFilePath(keyPath));
     EXPECT_FALSE(platform::ReadRegistryKey(keyPath));
     platform::RegistryKey key;
     key.strings["INSTALL_PATH"] = "/games/v/";

@@ -7,7 +7,7 @@
 #include "platform/headless/HeadlessSystem.h"
 
 class HeadlessTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto system = std::make_unique<platform::HeadlessSystem>(platform::HeadlessOptions{});
         headless_ = system.get();
@@ -16,6 +16,6 @@ protected:
     void TearDown() override { platform::RemoveSystem(); }
     platform::HeadlessSystem& Headless() { return *headless_; }
 
-private:
+  private:
     platform::HeadlessSystem* headless_ = nullptr;
 };

@@ -23,7 +23,8 @@ std::string ToolPath() {
 
 ToolSandbox::ToolSandbox() {
     std::random_device random;
-    dir_ = std::filesystem::temp_directory_path() / ("vesperine-test-" + std::to_string(random()) + "-" + std::to_string(::getpid()));
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vesperine-test-" + std::to_string(random()) + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_ / "config");
     std::filesystem::create_directories(dir_ / "run");
 }
@@ -45,7 +46,8 @@ ToolResult ToolSandbox::Run(const std::vector<std::string>& args) const {
                                     "XDG_RUNTIME_DIR=" + (dir_ / "run").string()};
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
-        if (!entry.starts_with("XDG_CONFIG_HOME=") && !entry.starts_with("XDG_RUNTIME_DIR=")) env.push_back(entry);
+        if (!entry.starts_with("XDG_CONFIG_HOME=") && !entry.starts_with("XDG_RUNTIME_DIR="))
+            env.push_back(entry);
     }
     std::vector<std::string> argv = {ToolPath()};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -60,11 +62,14 @@ ToolResult ToolSandbox::Run(const std::vector<std::string>& args) const {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argvPtr.data(), envPtr.data());
+    int spawned =
+        posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argvPtr.data(), envPtr.data());
     posix_spawn_file_actions_destroy(&actions);
 
     ToolResult result;

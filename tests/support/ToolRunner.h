@@ -12,7 +12,7 @@ struct ToolResult {
 };
 
 class ToolSandbox {
-public:
+  public:
     ToolSandbox();
     ~ToolSandbox();
     ToolSandbox(const ToolSandbox&) = delete;
@@ -29,7 +29,7 @@ public:
     // Sets the sandbox's XDG directories in this process too (for in-process checks).
     void EnterEnvironment() const;
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 

@@ -1,0 +1,142 @@
+#include "resource/Archive.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include "app/ErrorLog.h"
+#include "platform/Files.h"
+#include "platform/System.h"
+#include "res/Text.h"
+#include "resource/ArchiveFormat.h"
+#include "resource/Lzss.h"
+
+namespace {
+
+using namespace archive_format;
+
+// The message of a missing or locked archive file; the box has no owner and the default caption.
+void ReportMissingFile(const std::string& path) {
+    char text[512];
+    std::snprintf(text, sizeof text, res::Sjis(u8"%sファイルが見当たりません\n"), path.c_str());
+    platform::Sys().MessageBox(0, text, res::Sjis(u8"エラー"), platform::MB_OK);
+}
+
+}  // namespace
+
+std::string LowerAscii(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+std::optional<std::vector<std::uint8_t>> AllocateBuffer(std::size_t size) {
+    try {
+        return std::vector<std::uint8_t>(size);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+void CArchive::SetKey(std::string_view text) {
+    key_ = text;
+}
+
+int CArchive::Open(std::string_view path) {
+    platform::ReadOnlyFile file;
+    if (!file.Open(path)) {
+        ReportMissingFile(std::string(path));
+        return 0;
+    }
+    index_.clear();
+    records_.clear();
+    // A file too short for its header or index keeps what it holds: the records read whole.
+    std::uint8_t header[kHeaderSize] = {};
+    fileSize_ = file.Size();
+    file.ReadAt(0, std::span(header, std::min<std::uint64_t>(fileSize_, kHeaderSize)));
+    count_ = ReadU32(header, kCountOffset);
+    compressed_ = ReadU32(header, kCompressedOffset);
+    const std::uint64_t available =
+        fileSize_ > kHeaderSize ? (fileSize_ - kHeaderSize) / kEntrySize : 0;
+    const std::size_t whole = static_cast<std::size_t>(std::min<std::uint64_t>(count_, available));
+    std::vector<std::uint8_t> bytes(whole * kEntrySize);
+    file.ReadAt(kHeaderSize, bytes);
+    Unscramble(bytes, key_);
+    records_.reserve(whole);
+    for (std::size_t i = 0; i < whole; ++i) {
+        records_.push_back(DecodeEntry(
+            std::span<const std::uint8_t, kEntrySize>(bytes.data() + i * kEntrySize, kEntrySize)));
+        // A later record with the same lower-cased name replaces an earlier one.
+        index_.insert_or_assign(LowerAscii(records_.back().name),
+                                Indexed{records_.back(), static_cast<std::uint32_t>(i)});
+    }
+    loaded_ = 1;
+    path_ = path;
+    return 1;
+}
+
+const CArchive::Indexed* CArchive::Lookup(std::string_view name) const {
+    auto it = index_.find(LowerAscii(name.substr(0, 255)));
+    if (it == index_.end() || static_cast<std::int32_t>(it->second.entry.storedSize) <= 0)
+        return nullptr;
+    return &it->second;
+}
+
+const ArchiveEntry* CArchive::Find(std::string_view name) const {
+    const Indexed* found = Lookup(name);
+    return found ? &found->entry : nullptr;
+}
+
+std::int32_t CArchive::Position(std::string_view name) const {
+    const Indexed* found = Lookup(name);
+    return found ? static_cast<std::int32_t>(found->position) : -1;
+}
+
+int CArchive::GetSize(std::string_view name, std::uint32_t* size) const {
+    const ArchiveEntry* entry = Find(name);
+    *size = entry ? entry->size : 0;
+    return entry ? 1 : 0;
+}
+
+int CArchive::Read(std::string_view name, std::span<std::uint8_t> destination) const {
+    const ArchiveEntry* entry = Find(name);
+    return entry ? ReadEntry(*entry, destination) : 0;
+}
+
+bool CArchive::Fits(const ArchiveEntry& entry, std::uint64_t fileSize) const {
+    const std::uint64_t maxOutput =
+        compressed_ != 0 ? std::uint64_t{entry.storedSize} * kLzssMaxExpansion : entry.storedSize;
+    return std::uint64_t{entry.offset} + entry.storedSize <= fileSize && entry.size <= maxOutput;
+}
+
+int CArchive::ReadEntry(const ArchiveEntry& entry, std::span<std::uint8_t> destination) const {
+    platform::ReadOnlyFile file;
+    if (!file.Open(path_)) {
+        ReportMissingFile(path_);
+        return 0;
+    }
+    if (destination.size() < entry.size || !Fits(entry, file.Size())) return 0;
+    auto stored = AllocateBuffer(entry.storedSize);
+    if (!stored || !file.ReadAt(entry.offset, *stored)) return 0;
+    const auto out = destination.first(entry.size);
+    if (compressed_ == 0) {
+        std::copy_n(stored->begin(), entry.size, out.begin());
+    } else if (LzssDecode(*stored, out) < entry.size) {
+        ErrorLog().Log("CArchive::Read %s: the compressed data ends early", entry.name.c_str());
+    }
+    return 1;
+}
+
+std::optional<std::vector<std::uint8_t>> CArchive::ReadEntryAll(const ArchiveEntry& entry) const {
+    if (!Fits(entry, fileSize_)) return std::nullopt;
+    auto data = AllocateBuffer(entry.size);
+    if (!data || !ReadEntry(entry, *data)) return std::nullopt;
+    return data;
+}
+
+std::optional<std::vector<std::uint8_t>> CArchive::ReadAll(std::string_view name) const {
+    const ArchiveEntry* entry = Find(name);
+    return entry ? ReadEntryAll(*entry) : std::nullopt;
+}

@@ -1,0 +1,126 @@
+#include "resource/CsvTables.h"
+
+#include "platform/System.h"
+#include "res/Text.h"
+#include "resource/Archive.h"
+#include "resource/Csv.h"
+
+namespace {
+
+struct TableLayout {
+    bool header;           // the first line is skipped
+    bool endsAtShortLine;  // a line shorter than 3 bytes ends the table
+    std::size_t capacity;
+};
+
+// Rows in file order. Blank lines (empty or beginning with CR) are skipped, except where a short
+// line ends the table; rows beyond the capacity are ignored.
+template <class Row>
+std::vector<Row> ParseRows(std::span<const std::uint8_t> data, const TableLayout& layout,
+                           Row (*parseRow)(CsvFields&)) {
+    std::vector<Row> rows;
+    CsvLines lines(data);
+    std::string_view line;
+    if (layout.header) lines.Next(&line);
+    while (rows.size() < layout.capacity && lines.Next(&line)) {
+        if (layout.endsAtShortLine && line.size() < 3) break;
+        if (line.empty() || line.front() == '\r') continue;
+        CsvFields fields(line);
+        rows.push_back(parseRow(fields));
+    }
+    return rows;
+}
+
+template <class Table>
+int LoadTable(const CArchive& archive, const char* fileName, const char* missingTextSjis,
+              Table (*parse)(std::span<const std::uint8_t>), Table* table) {
+    auto data = archive.ReadAll(fileName);
+    if (!data) {
+        platform::Sys().MessageBox(0, missingTextSjis, "ERROR", platform::MB_OK);
+        return 0;
+    }
+    *table = parse(*data);
+    return 1;
+}
+
+const char* ScriptMissing() {
+    return res::Sjis(u8"スクリプトがありません");
+}
+
+}  // namespace
+
+VariableTable ParseVariableTable(std::span<const std::uint8_t> data) {
+    return ParseRows<VariableDeclaration>(data, {true, false, VariableDeclaration::kCapacity},
+                                          [](CsvFields& f) {
+                                              VariableDeclaration row;
+                                              row.name = f.Text(VariableDeclaration::kNameLimit);
+                                              row.initial = f.Int();
+                                              row.minimum = f.Int();
+                                              row.maximum = f.Int();
+                                              return row;
+                                          });
+}
+
+IconTable ParseIconTable(std::span<const std::uint8_t> data) {
+    return ParseRows<IconEntry>(data, {true, false, IconEntry::kCapacity}, [](CsvFields& f) {
+        IconEntry row;
+        f.Text(0);
+        row.name = f.Text(IconEntry::kNameLimit);
+        row.picture = f.Text(IconEntry::kNameLimit);
+        return row;
+    });
+}
+
+SpeakerTable ParseSpeakerTable(std::span<const std::uint8_t> data) {
+    return ParseRows<SpeakerEntry>(data, {true, false, SpeakerEntry::kCapacity}, [](CsvFields& f) {
+        SpeakerEntry row;
+        const auto red = static_cast<std::uint32_t>(f.Int()) & 0xFF;
+        const auto green = static_cast<std::uint32_t>(f.Int()) & 0xFF;
+        const auto blue = static_cast<std::uint32_t>(f.Int()) & 0xFF;
+        row.colour = red | green << 8 | blue << 16;
+        row.name = f.Text(kCsvFieldLimit);
+        return row;
+    });
+}
+
+HighlightTable ParseHighlightTable(std::span<const std::uint8_t> data) {
+    return ParseRows<HighlightEntry>(data, {false, true, HighlightEntry::kCapacity},
+                                     [](CsvFields& f) {
+                                         HighlightEntry row;
+                                         row.name = f.Text(HighlightEntry::kNameLimit);
+                                         row.picture = f.Text(HighlightEntry::kNameLimit);
+                                         return row;
+                                     });
+}
+
+NamePlateTable ParseNamePlateTable(std::span<const std::uint8_t> data) {
+    return ParseRows<NamePlateEntry>(data, {false, false, NamePlateEntry::kCapacity},
+                                     [](CsvFields& f) {
+                                         NamePlateEntry row;
+                                         row.name = f.Text(NamePlateEntry::kNameLimit);
+                                         row.x = f.Int();
+                                         row.y = f.Int();
+                                         return row;
+                                     });
+}
+
+int LoadVariableTable(const CArchive& archive, VariableTable* table) {
+    return LoadTable(archive, "num.csv", ScriptMissing(), ParseVariableTable, table);
+}
+
+int LoadIconTable(const CArchive& archive, IconTable* table) {
+    return LoadTable(archive, "iconlist.csv", ScriptMissing(), ParseIconTable, table);
+}
+
+int LoadSpeakerTable(const CArchive& archive, SpeakerTable* table) {
+    return LoadTable(archive, "name.csv", res::Sjis(u8"NAME.csv がありません"), ParseSpeakerTable,
+                     table);
+}
+
+int LoadHighlightTable(const CArchive& archive, HighlightTable* table) {
+    return LoadTable(archive, "highlight.csv", ScriptMissing(), ParseHighlightTable, table);
+}
+
+int LoadNamePlateTable(const CArchive& archive, NamePlateTable* table) {
+    return LoadTable(archive, "name_plate.csv", ScriptMissing(), ParseNamePlateTable, table);
+}

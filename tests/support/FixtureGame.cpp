@@ -1,0 +1,51 @@
+#include "tests/support/FixtureGame.h"
+
+#include <fstream>
+#include <map>
+
+#include "platform/Sjis.h"
+#include "resource/Archive.h"
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+void WriteArchive(const std::filesystem::path& path, const std::vector<ArchiveMember>& members) {
+    const std::vector<std::uint8_t> bytes = PackArchive(members, true, CArchive::kGameKey);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+std::string GameText(const std::string& utf8) {
+    std::string crlf;
+    for (char c : utf8) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    return platform::Utf8ToSjis(crlf).value_or("");
+}
+
+void FixtureGame::Write(const std::filesystem::path& dir) const {
+    std::filesystem::create_directories(dir);
+    std::map<std::string, std::string> texts = {
+        {"num.csv", "name,init,min,max\n"},    {"iconlist.csv", "no,name,file\n"},
+        {"name.csv", "red,green,blue,name\n"}, {"highlight.csv", "nobody,none.bmp\n"},
+        {"name_plate.csv", "nobody,0,0\n"},    {"extra_cg.csv", "count=0\n"},
+        {"extra_bgm.csv", "count=0\n"},        {"extra_mem.csv", "count=0\n"},
+    };
+    for (const auto& [name, text] : scriptFiles) texts[name] = text;
+    std::vector<ArchiveMember> script;
+    for (const auto& [name, text] : texts) {
+        script.push_back({*platform::Utf8ToSjis(name), Bytes(GameText(text))});
+    }
+    WriteArchive(dir / "Script.arc", script);
+    WriteArchive(dir / "Pict.arc", pictures);
+    WriteArchive(dir / "Bgm.arc", music);
+    WriteArchive(dir / "Se.arc", effects);
+    WriteArchive(dir / "Voice.arc", voices);
+}
