@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Sjis.h"
+
 namespace scene {
 namespace {
-
-bool IsLeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 void PutI32(std::span<std::uint8_t> out, FieldOffset f, std::int32_t v) {
     const auto u = static_cast<std::uint32_t>(v);
@@ -47,8 +45,10 @@ std::string_view Name32::View() const {
 void Name32::Assign(std::string_view text) {
     std::size_t kept = 0;
     while (kept < text.size() && text[kept] != 0) {
-        const std::size_t n =
-            IsLeadByte(static_cast<unsigned char>(text[kept])) && kept + 1 < text.size() ? 2 : 1;
+        const std::size_t n = platform::IsSjisLeadByte(static_cast<unsigned char>(text[kept])) &&
+                                      kept + 1 < text.size()
+                                  ? 2
+                                  : 1;
         if (kept + n > bytes.size() - 1) break;
         kept += n;
     }

@@ -7,20 +7,13 @@
 #include "graphics/PixelFormat.h"
 #include "graphics/SurfaceView.h"
 #include "platform/FontRasterizer.h"
+#include "platform/Sjis.h"
 #include "res/Text.h"
 
 namespace {
 
 constexpr int kMaxChars = 1024;
 constexpr int kGrey = 128;
-
-bool IsLeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
-std::size_t CharLength(std::string_view text, std::size_t at) {
-    return IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
-}
 
 // Colour channels of a pixel in the format's own units (0..255, or 0..31 / 0..63 for the fields
 // of the 16-bit formats), red first.
@@ -312,7 +305,7 @@ void CTextRenderer::DrawString(CDirectDrawSurface& target, std::string_view text
     int cx = x;
     int drawn = 0;
     for (std::size_t i = 0; i < text.size() && drawn < kMaxChars; ++drawn) {
-        const std::size_t n = CharLength(text, i);
+        const std::size_t n = platform::SjisCharLength(text, i);
         DrawAt(target, view, cx, y, text.substr(i, n));
         cx += n == 2 ? cellWidth : cellWidth / 2;
         i += n;
@@ -322,12 +315,12 @@ void CTextRenderer::DrawString(CDirectDrawSurface& target, std::string_view text
 void CTextRenderer::DrawCharacter(CDirectDrawSurface& target, std::string_view text) {
     PixelView view;
     if (!Draws() || text.empty() || LockView(target, view, kBltTargetLock) != kBltDone) return;
-    DrawAt(target, view, x, y, text.substr(0, CharLength(text, 0)));
+    DrawAt(target, view, x, y, text.substr(0, platform::SjisCharLength(text, 0)));
 }
 
 void CTextRenderer::DrawCharacter(CDIB& dc, std::string_view text) {
     if (!Draws() || text.empty() || !dc.IsCreated()) return;
-    if (!Prepare(text.substr(0, CharLength(text, 0)), true, style)) return;
+    if (!Prepare(text.substr(0, platform::SjisCharLength(text, 0)), true, style)) return;
     CellTarget t;
     t.view = PixelView{dc.bits, dc.stride, dc.width, dc.height, PixelFormatDib};
     if (Place(t, x, y)) DrawCellDc(t, style);

@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Sjis.h"
 #include "res/Text.h"
 
 namespace message {
 namespace {
-
-bool IsLeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
-std::size_t CharLength(std::string_view text, std::size_t at) {
-    return IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
-}
 
 CharBytes ToCharBytes(std::string_view c) {
     CharBytes bytes{};
@@ -55,7 +48,7 @@ void ForEachChar(std::string_view text, Fn&& fn) {
             i = close == std::string_view::npos ? text.size() : close + 1;
             continue;
         }
-        const std::size_t n = CharLength(text, i);
+        const std::size_t n = platform::SjisCharLength(text, i);
         fn(text.substr(i, n), false, std::string_view{});
         i += n;
     }
@@ -81,10 +74,10 @@ void PlaceRuby(Page& page, const RubyEntry& entry, const PageChar& base, int lin
     }
     const int spacing = n > 1 ? spare / (n - 1) : 0;
     int k = 0;
-    for (std::size_t i = 0; i < ruby.size(); i += CharLength(ruby, i), ++k) {
+    for (std::size_t i = 0; i < ruby.size(); i += platform::SjisCharLength(ruby, i), ++k) {
         if (page.rubyGlyphCount >= kRubyGlyphs) return;
         RubyGlyph& glyph = page.rubyGlyphs[static_cast<std::size_t>(page.rubyGlyphCount++)];
-        glyph.text = ToCharBytes(ruby.substr(i, CharLength(ruby, i)));
+        glyph.text = ToCharBytes(ruby.substr(i, platform::SjisCharLength(ruby, i)));
         glyph.x =
             (spacing + kRubyGlyphSize) * k - (kRubyGlyphSize * n + spare) / 2 + b / 2 + base.x;
         glyph.y = lineTop - kLineGap + 2;
@@ -132,8 +125,8 @@ int AppendRuby(Page& page, const TextFormat& format, std::string_view base, std:
         entry = RubyEntry{};
         entry.start = page.count;
         std::size_t kept = 0;
-        while (kept < ruby.size() && kept + CharLength(ruby, kept) < kRubyTextBytes)
-            kept += CharLength(ruby, kept);
+        while (kept < ruby.size() && kept + platform::SjisCharLength(ruby, kept) < kRubyTextBytes)
+            kept += platform::SjisCharLength(ruby, kept);
         std::memcpy(entry.text.data(), ruby.data(), kept);
         entry.baseLength = BytesWithoutIcons(base);
     }

@@ -28,10 +28,6 @@ constexpr FaceAlias kFaceAliases[] = {
 };
 constexpr const char* kFallbackPattern = "IPAGothic:lang=ja";
 
-bool IsLeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 char32_t FirstCodePoint(std::string_view utf8) {
     if (utf8.empty()) return 0;
     const unsigned char c = static_cast<unsigned char>(utf8[0]);
@@ -100,7 +96,7 @@ class GlyphCache {
         if (cellHeight <= 0 || sjis.empty()) return empty_;
         const int faceId = FaceId(faceName);
         const std::size_t length =
-            IsLeadByte(static_cast<unsigned char>(sjis[0])) && sjis.size() > 1 ? 2 : 1;
+            IsSjisLeadByte(static_cast<unsigned char>(sjis[0])) && sjis.size() > 1 ? 2 : 1;
         unsigned code = static_cast<unsigned char>(sjis[0]);
         if (length == 2) code = (code << 8) | static_cast<unsigned char>(sjis[1]);
         const std::uint64_t key = (static_cast<std::uint64_t>(faceId) << 48) |
