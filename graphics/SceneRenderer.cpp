@@ -125,15 +125,19 @@ void CSceneRenderer::RebuildFrame(CDirectDrawSurface& backBuffer, const ObjectLa
 void CSceneRenderer::RedrawObjects(CDirectDrawSurface& backBuffer, const ObjectLayers& objects,
                                    bool windowShown) {
     backBuffer.Blt(0, 0, kScreenWidth, kScreenHeight, framePicture, 0, 0, BlendCopy);
-    for (std::int32_t index : objects.drawOrder) {
-        if (index < 0 || index >= kObjectLayers) continue;
-        const SceneLayer& object = objects.layers[static_cast<std::size_t>(index)];
-        if (!ObjectDrawn(index, object, windowShown)) continue;
-        CDirectDrawSurface& picture = *pool.Surface(object.image);
-        backBuffer.Blt(object.x, object.y, picture.Width(), picture.Height(), scenePicture,
-                       object.x, object.y, BlendCopy);
-        backBuffer.Blt(object.x, object.y, picture.Width(), picture.Height(), picture, 0, 0,
-                       object.blendMode);
+    // Every rectangle is restored before any object is drawn, so overlapping objects are
+    // blended once.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::int32_t index : objects.drawOrder) {
+            if (index < 0 || index >= kObjectLayers) continue;
+            const SceneLayer& object = objects.layers[static_cast<std::size_t>(index)];
+            if (!ObjectDrawn(index, object, windowShown)) continue;
+            CDirectDrawSurface& picture = *pool.Surface(object.image);
+            CDirectDrawSurface& source = pass == 0 ? scenePicture : picture;
+            backBuffer.Blt(object.x, object.y, picture.Width(), picture.Height(), source,
+                           pass == 0 ? object.x : 0, pass == 0 ? object.y : 0,
+                           pass == 0 ? BlendCopy : object.blendMode);
+        }
     }
 }
 
