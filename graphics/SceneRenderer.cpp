@@ -68,8 +68,26 @@ void CSceneRenderer::DrawLayer(CDirectDrawSurface& target, const SceneLayer& lay
     }
 }
 
+// True when the first layer drawn is an unscaled copy that covers the whole target, so the black
+// fill under it would be overwritten pixel for pixel.
+bool CSceneRenderer::FirstLayerCovers(const CDirectDrawSurface& target, const SceneState& scene) {
+    for (std::int32_t index : scene.drawOrder) {
+        if (index < 0 || index >= kSceneLayers) continue;
+        const SceneLayer& layer = scene.layers[static_cast<std::size_t>(index)];
+        if (layer.visible != 1 || layer.priority == kNotDrawn) continue;
+        const CDirectDrawSurface* picture = pool.Surface(layer.image);
+        if (!picture || !picture->HasPixels()) continue;
+        const int x = layer.x - scene.scrollX;
+        const int y = layer.y - scene.scrollY;
+        return layer.rate == 100 && layer.blendMode == BlendCopy && x <= 0 && y <= 0 &&
+               x + picture->Width() >= target.Width() && y + picture->Height() >= target.Height();
+    }
+    return false;
+}
+
 void CSceneRenderer::Compose(CDirectDrawSurface& target, const SceneState& scene) {
-    target.FillRect(0, 0, target.Width(), target.Height(), 0, 0, 0);
+    if (!FirstLayerCovers(target, scene))
+        target.FillRect(0, 0, target.Width(), target.Height(), 0, 0, 0);
     for (std::int32_t index : scene.drawOrder) {
         if (index < 0 || index >= kSceneLayers) continue;
         DrawLayer(target, scene.layers[static_cast<std::size_t>(index)], scene.scrollX,

@@ -64,6 +64,7 @@ class CSceneRenderer {
   private:
     void DrawLayer(CDirectDrawSurface& target, const SceneLayer& layer, int scrollX, int scrollY);
     bool ObjectDrawn(int index, const SceneLayer& object, bool windowShown);
+    bool FirstLayerCovers(const CDirectDrawSurface& target, const SceneState& scene);
 };
 
 }  // namespace scene

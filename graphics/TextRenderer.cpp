@@ -86,12 +86,16 @@ void CTextRenderer::SetFaceName(std::string_view name) {
     faceName = name.substr(0, 259);
 }
 
-bool CTextRenderer::BuildMask(std::string_view text, int scale) {
-    scale_ = scale;
-    offset_ = scale == 1 ? 4 : 8;
+const platform::GlyphMask& CTextRenderer::Glyph(std::string_view text, int scale) const {
     // A height that would overflow when doubled gives no font at all.
     const int height = cellHeight > (1 << 14) ? 0 : cellHeight * scale;
-    const platform::GlyphMask& glyph = platform::RasterizeGlyph(faceName, height, weight, text);
+    return platform::RasterizeGlyph(faceName, height, weight, text);
+}
+
+bool CTextRenderer::BuildMask(const platform::GlyphMask& glyph, int scale) {
+    scale_ = scale;
+    offset_ = scale == 1 ? 4 : 8;
+    const int height = cellHeight > (1 << 14) ? 0 : cellHeight * scale;
     if (glyph.bits.empty()) return false;
     workWidth_ =
         std::max(offset_ + glyph.left + glyph.width, offset_ + cellWidth * scale) + offset_;
@@ -147,67 +151,39 @@ int CTextRenderer::Coverage(int sx, int sy, bool rings) const {
     return m + up + down + left + right + upRight + downLeft + (centre ? 1 : 0);
 }
 
-void CTextRenderer::RingAverage(int sx, int sy, int out[3]) const {
-    const int text[3] = {red, green, blue};
-    out[0] = out[1] = out[2] = 0;
-    for (int dy = 0; dy < 2; ++dy) {
-        for (int dx = 0; dx < 2; ++dx) {
-            if (!InRings(sx + dx, sy + dy)) continue;
-            const int ring = rings_[static_cast<std::size_t>(sy + dy) * workWidth_ + sx + dx];
-            for (int i = 0; i < 3; ++i) out[i] += ring == 3 ? text[i] : ring == 2 ? kGrey : 0;
-        }
-    }
-    for (int i = 0; i < 3; ++i) out[i] >>= 2;
-}
-
 template <class F>
-void CTextRenderer::DrawCell(CellTarget& t, int drawStyle) {
+void CTextRenderer::DrawCell(CellTarget& t, const PreparedCell& cell, int drawStyle) {
     const int text[3] = {red, green, blue};
     int textUnits[3];
     ToUnits<F>(text, textUnits);
-    for (int v = t.v0; v < t.v1; ++v) {
-        std::uint8_t* row = t.view.Row(t.y + v);
-        std::uint8_t* alphaRow = t.alpha ? t.alpha->Row(t.y + v) : nullptr;
-        for (int u = t.u0; u < t.u1; ++u) {
-            const int px = t.x + u;
-            std::uint8_t* p = row + static_cast<std::ptrdiff_t>(px) * F::kBytes;
-            std::uint8_t* a = alphaRow ? alphaRow + px : nullptr;
-            const int sx = offset_ + scale_ * u;
-            const int sy = offset_ + scale_ * v;
-            int d[3];
-            Unpack<F>(F::Load(p), d);
-            int out[3];
-            int c = 0;
-            switch (drawStyle) {
-                case kStylePlain:
-                    if (!Sample(sx, sy)) continue;
-                    F::Store(p, Repack<F>(textUnits));
-                    if (a) *a = 255;
-                    continue;
-                case kStyleEdge:
-                    if (!InRings(sx, sy)) continue;
-                    RingAverage(sx, sy, out);
-                    ToUnits<F>(out, d);
-                    F::Store(p, Repack<F>(d));
-                    if (a) *a = 255;
-                    continue;
-                case kStyleAntialias:
-                    c = Coverage(sx, sy, false);
-                    std::copy(textUnits, textUnits + 3, out);
-                    break;
-                default:  // edged and anti-aliased
-                    c = Coverage(sx, sy, true);
-                    RingAverage(sx, sy, out);
-                    ToUnits<F>(out, out);
-                    break;
-            }
-            if (c == 0) continue;
-            const int alpha = drawStyle == kStyleAntialias ? ((c + 8) * 255) >> 4 : (c * 255) >> 3;
-            const int below = a ? (255 - alpha) * *a / 255 : 255 - alpha;
-            for (int i = 0; i < 3; ++i) d[i] = (d[i] * below + out[i] * alpha) / (below + alpha);
-            F::Store(p, Repack<F>(d));
-            if (a) *a = static_cast<std::uint8_t>(below + alpha);
+    const std::uint32_t plain = Repack<F>(textUnits);
+    for (const CellPixel& px : cell.pixels) {
+        if (px.u < t.u0 || px.u >= t.u1 || px.v < t.v0 || px.v >= t.v1) continue;
+        const int x = t.x + px.u;
+        std::uint8_t* p = t.view.Row(t.y + px.v) + static_cast<std::ptrdiff_t>(x) * F::kBytes;
+        std::uint8_t* a = t.alpha ? t.alpha->Row(t.y + px.v) + x : nullptr;
+        int out[3];
+        if (drawStyle == kStyleAntialias) {
+            std::copy(textUnits, textUnits + 3, out);
+        } else if (drawStyle != kStylePlain) {
+            // The 2 x 2 average of the ring colours: text, grey (128) and black samples.
+            for (int i = 0; i < 3; ++i)
+                out[i] = (px.textSamples * text[i] + px.greySamples * kGrey) >> 2;
+            ToUnits<F>(out, out);
         }
+        if (drawStyle == kStylePlain || drawStyle == kStyleEdge) {
+            F::Store(p, drawStyle == kStylePlain ? plain : Repack<F>(out));
+            if (a) *a = 255;
+            continue;
+        }
+        const int c = px.coverage;
+        const int alpha = drawStyle == kStyleAntialias ? ((c + 8) * 255) >> 4 : (c * 255) >> 3;
+        const int below = a ? (255 - alpha) * *a / 255 : 255 - alpha;
+        int d[3];
+        Unpack<F>(F::Load(p), d);
+        for (int i = 0; i < 3; ++i) d[i] = (d[i] * below + out[i] * alpha) / (below + alpha);
+        F::Store(p, Repack<F>(d));
+        if (a) *a = static_cast<std::uint8_t>(below + alpha);
     }
 }
 
@@ -266,7 +242,7 @@ void CTextRenderer::DrawCellDc(CellTarget& t, int drawStyle) {
 bool CTextRenderer::Prepare(std::string_view text, bool deviceContext, int drawStyle) {
     const bool doubled = drawStyle == kStyleAntialias || drawStyle == kStyleEdgeAntialias ||
                          (drawStyle == kStyleEdge && !deviceContext);
-    if (!BuildMask(text, doubled ? 2 : 1)) return false;
+    if (!BuildMask(Glyph(text, doubled ? 2 : 1), doubled ? 2 : 1)) return false;
     if (doubled && (drawStyle == kStyleEdge || drawStyle == kStyleEdgeAntialias)) BuildRings();
     return true;
 }
@@ -283,14 +259,71 @@ bool CTextRenderer::Place(CellTarget& t, int cx, int cy) const {
     return t.u0 < t.u1 && t.v0 < t.v1;
 }
 
+const CTextRenderer::PreparedCell* CTextRenderer::Prepared(std::string_view text) {
+    const int scale = style == kStylePlain ? 1 : 2;
+    const platform::GlyphMask& glyph = Glyph(text, scale);
+    if (glyph.bits.empty()) return nullptr;
+    if (generation_ != platform::GlyphCacheGeneration() || cells_.size() > kMaxPreparedCells) {
+        cells_.clear();
+        generation_ = platform::GlyphCacheGeneration();
+    }
+    const CellKey key{&glyph, style, cellWidth, cellHeight};
+    auto found = cells_.find(key);
+    if (found != cells_.end()) return &found->second;
+    if (!Prepare(text, false, style)) return nullptr;
+    PreparedCell cell;
+    cell.u0 = -offset_ / scale_;
+    cell.v0 = cell.u0;
+    cell.u1 = (workWidth_ - offset_ + scale_ - 1) / scale_;
+    cell.v1 = (workHeight_ - offset_ + scale_ - 1) / scale_;
+    for (int v = cell.v0; v < cell.v1; ++v) {
+        for (int u = cell.u0; u < cell.u1; ++u) {
+            const int sx = offset_ + scale_ * u, sy = offset_ + scale_ * v;
+            CellPixel px{static_cast<std::int16_t>(u), static_cast<std::int16_t>(v), 0, 0, 0};
+            bool drawn = false;
+            switch (style) {
+                case kStylePlain:
+                    drawn = Sample(sx, sy);
+                    break;
+                case kStyleAntialias:
+                    px.coverage = static_cast<std::uint8_t>(Coverage(sx, sy, false));
+                    drawn = px.coverage > 0;
+                    break;
+                default:
+                    px.coverage = static_cast<std::uint8_t>(Coverage(sx, sy, true));
+                    drawn = style == kStyleEdge ? InRings(sx, sy) : px.coverage > 0;
+                    for (int k = 0; k < 4; ++k) {
+                        const int ax = sx + (k & 1), ay = sy + (k >> 1);
+                        const int ring =
+                            InRings(ax, ay) ? rings_[static_cast<std::size_t>(ay) * workWidth_ + ax]
+                                            : 0;
+                        px.textSamples += ring == 3;
+                        px.greySamples += ring == 2;
+                    }
+                    break;
+            }
+            if (drawn) cell.pixels.push_back(px);
+        }
+    }
+    return &cells_.emplace(key, std::move(cell)).first->second;
+}
+
 void CTextRenderer::DrawAt(CDirectDrawSurface& target, PixelView& view, int cx, int cy,
                            std::string_view text) {
-    if (!Prepare(text, false, style)) return;
+    const PreparedCell* cell = Prepared(text);
+    if (!cell) return;
     CellTarget t;
     t.view = view;
     t.alpha = target.alpha.IsCreated() ? &target.alpha : nullptr;
-    if (!Place(t, cx, cy)) return;
-    if (!DispatchFormat(view.format, [&](auto fmt) { DrawCell<decltype(fmt)>(t, style); })) return;
+    t.x = cx;
+    t.y = cy;
+    t.u0 = std::max(cell->u0, -cx);
+    t.v0 = std::max(cell->v0, -cy);
+    t.u1 = std::min(cell->u1, view.width - cx);
+    t.v1 = std::min(cell->v1, view.height - cy);
+    if (t.u0 >= t.u1 || t.v0 >= t.v1) return;
+    if (!DispatchFormat(view.format, [&](auto fmt) { DrawCell<decltype(fmt)>(t, *cell, style); }))
+        return;
     if (!DibMode()) target.AddDirty(Rect{cx + t.u0, cy + t.v0, cx + t.u1, cy + t.v1});
 }
 

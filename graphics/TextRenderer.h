@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class CDIB;
@@ -66,23 +67,51 @@ class CTextRenderer {
     std::int32_t style = 0;
 
   private:
-    // The glyph of `text` placed into the work mask at `scale` (1 or 2) with its cell origin at
+    // What one output pixel of a cell needs in every surface style, independent of the colour:
+    // the coverage (0..8) and how many of its 2 x 2 double-size samples are text or grey ring.
+    struct CellPixel {
+        std::int16_t u, v;  // relative to the cell origin
+        std::uint8_t coverage;
+        std::uint8_t textSamples;
+        std::uint8_t greySamples;
+    };
+    // The pixels a character draws in one style, kept so that a page drawn again costs no
+    // mask work.
+    struct PreparedCell {
+        int u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // output rectangle relative to the cell origin
+        std::vector<CellPixel> pixels;
+    };
+    struct CellKey {
+        const platform::GlyphMask* glyph;
+        int style, cellWidth, cellHeight;
+        bool operator==(const CellKey&) const = default;
+    };
+    struct CellKeyHash {
+        std::size_t operator()(const CellKey& k) const {
+            return std::hash<const void*>()(k.glyph) ^ (static_cast<std::size_t>(k.style) << 1) ^
+                   (static_cast<std::size_t>(k.cellWidth) << 4) ^
+                   (static_cast<std::size_t>(k.cellHeight) << 16);
+        }
+    };
+    static constexpr std::size_t kMaxPreparedCells = 8192;
+
+    const platform::GlyphMask& Glyph(std::string_view text, int scale) const;
+    const PreparedCell* Prepared(std::string_view text);
+    // The glyph placed into the work mask at `scale` (1 or 2) with its cell origin at
     // (offset, offset); returns false when the character draws nothing.
-    bool BuildMask(std::string_view text, int scale);
+    bool BuildMask(const platform::GlyphMask& glyph, int scale);
     // Marks the edge rings around the double-size mask: 3 glyph, 2 grey ring, 1 black ring.
     void BuildRings();
     bool Sample(int sx, int sy) const;
     bool InRings(int sx, int sy) const;
     int Coverage(int sx, int sy, bool rings) const;
-    // The 2 x 2 average of the ring colours at (sx, sy); black outside the rings.
-    void RingAverage(int sx, int sy, int out[3]) const;
 
     bool Draws() const;
     bool Prepare(std::string_view text, bool deviceContext, int drawStyle);
     bool Place(CellTarget& t, int cx, int cy) const;
     void DrawAt(CDirectDrawSurface& target, PixelView& view, int cx, int cy, std::string_view text);
     template <class F>
-    void DrawCell(CellTarget& t, int drawStyle);
+    void DrawCell(CellTarget& t, const PreparedCell& cell, int drawStyle);
     void DrawCellDc(CellTarget& t, int drawStyle);
 
     int scale_ = 1;
@@ -91,4 +120,6 @@ class CTextRenderer {
     int workHeight_ = 0;
     std::vector<std::uint8_t> mask_;
     std::vector<std::uint8_t> rings_;
+    std::unordered_map<CellKey, PreparedCell, CellKeyHash> cells_;
+    std::uint64_t generation_ = 0;
 };

@@ -114,7 +114,11 @@ class GlyphCache {
         return faces_[FaceId(faceName)].second.file;
     }
     std::uint64_t Rendered() const { return rendered_; }
-    void Clear() { masks_.clear(); }
+    void Clear() {
+        masks_.clear();
+        ++generation_;
+    }
+    std::uint64_t Generation() const { return generation_; }
 
   private:
     int FaceId(std::string_view faceName) {
@@ -171,6 +175,7 @@ class GlyphCache {
     std::unordered_map<std::uint64_t, GlyphMask> masks_;
     GlyphMask empty_;
     std::uint64_t rendered_ = 0;
+    std::uint64_t generation_ = 0;
 };
 
 GlyphCache& Cache() {
@@ -195,6 +200,10 @@ std::uint64_t GlyphsRendered() {
 
 void ClearGlyphCache() {
     Cache().Clear();
+}
+
+std::uint64_t GlyphCacheGeneration() {
+    return Cache().Generation();
 }
 
 }  // namespace platform

@@ -38,5 +38,7 @@ std::string_view ResolveFontFile(std::string_view faceName);
 // Number of masks rendered (not served from the cache) since the start; for tests and benchmarks.
 std::uint64_t GlyphsRendered();
 void ClearGlyphCache();
+// Changes whenever the cache is cleared (masks handed out before are then gone).
+std::uint64_t GlyphCacheGeneration();
 
 }  // namespace platform
