@@ -8,6 +8,7 @@ using ToolArgs = std::vector<std::string>;
 
 int SetupCommand(const ToolArgs& args);
 int HeadlessCommand(const ToolArgs& args);
+int ScriptCommand(const ToolArgs& args);
 int DemoCommand(const ToolArgs& args);
 int ArcCommand(const ToolArgs& args);
 

@@ -16,6 +16,7 @@ constexpr Subcommand kSubcommands[] = {
     {"setup", SetupCommand, "setup DIR | --show | --remove    record an installed game"},
     {"headless", HeadlessCommand,
      "headless [options]                run the game without a display"},
+    {"script", ScriptCommand, "script lex FILE | check [--install DIR] FILE...  inspect scripts"},
     {"demo", DemoCommand, "demo OUTDIR | --preview DIR       build the sample game"},
     {"arc", ArcCommand, "arc pack|list|extract ...         write, list and unpack archives"},
 };

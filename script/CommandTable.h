@@ -1,0 +1,158 @@
+#pragma once
+// The script vocabulary: every command name, in the order names are matched, with the step code
+// the parser returns for it and the shape of its arguments.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace script {
+
+// Step codes: what the stepper does after a line.
+enum StepCode : int {
+    kStepNext = 0,           // read the next line
+    kStepExecute = 1,        // run the executor, read on
+    kStepClickWait = 2,      // "KW"
+    kStepTimedWait = 3,      // "TW"
+    kStepWindowImage = 6,    // "WinImage"
+    kStepSound = 9,          // sound commands
+    kStepRenderSet = 10,     // "RenderSet"
+    kStepLayer = 11,         // background and character commands
+    kStepScreen = 12,        // updates, effects, date and training screens
+    kStepRenderUpdate = 13,  // "RenderUpdate"
+    kStepWindow = 14,        // window and system commands
+    kStepJumped = 16,        // a jump, call or return moved the position
+    kStepTextChoice = 17,    // "SltRun"
+    kStepMaskChoice = 18,    // "SltMaskRun"
+    kStepNameParsed = 19,    // a name line, as the parser reports it
+    kStepEndOfStory = 20,    // "#"
+    kStepRefused = 21,       // error or command refused
+    kStepName = 22,          // a name line, as the line reader reports it
+};
+
+enum class CommandId : std::uint8_t {
+    RenderTarget,
+    RenderInit,
+    RenderCopy,
+    RenderFlip,
+    RenderUpdate,
+    ObjSetBg,
+    ObjSet,
+    ObjSetPos,
+    ObjSetARGB,
+    ObjDel,
+    ObjCopy,
+    ObjMove,
+    ObjPry,
+    ObjSetCol,
+    BgSet,
+    BgSetXY,
+    BgSetColor,
+    BgSetRate,
+    BgSetARGB,
+    ChrSet,
+    ChrSetXY,
+    ChrSetPry,
+    ChrSetParts,
+    ChrDel,
+    ChrSetARGB,
+    ChrMove,
+    Face,
+    UpDate,
+    Effect,
+    WeatherMask,
+    Rain,
+    RainPow,
+    Snow,
+    SnowPow,
+    SnowSpeed,
+    WorldSize,
+    CameraPosition,
+    CameraDirection,
+    WindDirection,
+    Blur,
+    Blur2,
+    VelkoEffect,
+    Leaf,
+    LeafPow,
+    Reversal,
+    Mov,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    Mod,
+    Inc,
+    Dec,
+    Rnd,
+    If,
+    Jump,
+    JumpR,
+    JumpClear,
+    Return,
+    SltAdd,
+    SltDel,
+    SltRun,
+    SltMaskAdd,
+    SltMaskDel,
+    SltMaskRun,
+    SltMaskSet,
+    WinFrame,
+    WinClear,
+    WinPos,
+    WinFontColor,
+    WinFontColorEnd,
+    WinFontSize,
+    WinCurrent,
+    WinNumber,
+    WinRubi,
+    WinSetPry,
+    WinDisplay,
+    CR,
+    KW,
+    TW,
+    SceneSet,
+    WinImage,
+    RenderSet,
+    SndLoad,
+    SndPlay,
+    SndStop,
+    SndPlayIs,
+    MoviePlay,
+    CursorSet,
+    SystemIcon,
+    TitleReturn,
+    WaitIcon,
+    SysLock,
+    SyncStart,
+    SyncEnd,
+    DateWin,
+    Date,
+    PlayStart,
+    PlayEnd,
+};
+
+// The arguments a command takes, one letter each, in script order:
+//   n a number (a decimal integer or a variable, read with the value rule)
+//   v a variable that receives a result
+//   l a label of the current file (of the file in the next argument, when one is given)
+//   f a script file
+//   c a sound channel name
+//   s any text
+// Letters after "|" are optional; a final "*" allows any number of further arguments.
+struct CommandInfo {
+    std::string_view name;
+    CommandId id;
+    int stepCode;
+    std::string_view arguments;
+};
+
+// Command names and keywords compare without regard to ASCII case.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// The command of that name (compared without regard to ASCII case), or null.
+const CommandInfo* FindCommand(std::string_view name);
+
+// The whole table, in matching order.
+std::span<const CommandInfo> Commands();
+
+}  // namespace script

@@ -1,0 +1,277 @@
+#include "script/PlayState.h"
+
+#include <algorithm>
+
+#include "res/Text.h"
+#include "script/ByteFields.h"
+
+namespace script {
+namespace {
+
+constexpr bool LayoutIsContiguous() {
+    std::size_t next = 0;
+    for (const FieldSpan& f : kPlayStateLayout) {
+        if (f.offset != next) return false;
+        next += f.size;
+    }
+    return next == kPlayStateSize;
+}
+static_assert(std::size(kPlayStateLayout) == static_cast<std::size_t>(PlayField::Count));
+static_assert(LayoutIsContiguous());
+static_assert(Layout(PlayField::CallStack).size == kCallStackFrames * kCallFrameSize);
+static_assert(Layout(PlayField::TextChoices).size == kTextChoiceCount * kTextChoiceSize);
+static_assert(Layout(PlayField::MaskChoices).size == kMaskChoiceCount * kMaskChoiceSize);
+static_assert(Layout(PlayField::Windows).size == kWindowCount * kWindowSize);
+static_assert(Layout(PlayField::Channels).size == kChannelCount * kChannelSize);
+
+std::int32_t Bounded(std::int32_t v, std::int32_t lo, std::int32_t hi) {
+    return std::clamp(v, lo, hi);
+}
+
+void WriteWindow(ByteWriter& w, std::size_t base, const MessageWindowState& win) {
+    const WindowSettings& s = win.settings;
+    w.Seek(base + kWindowColor);
+    w.U8(s.red);
+    w.U8(s.green);
+    w.U8(s.blue);
+    w.U8(0);
+    w.Seek(base + kWindowOriginX);
+    w.I32(s.originX);
+    w.Seek(base + kWindowOriginY);
+    w.I32(s.originY);
+    w.Seek(base + kWindowCharWidth);
+    w.I32(s.charWidth);
+    w.Seek(base + kWindowCharHeight);
+    w.I32(s.charHeight);
+    w.Seek(base + kWindowFontFace);
+    w.Text(s.fontFace);
+    w.Seek(base + kWindowFlags);
+    for (std::uint8_t flag : s.flags) w.U8(flag);
+    w.U8(0);
+    w.Seek(base + kWindowFrame);
+    w.I32(win.frame);
+    w.Seek(base + kWindowPicture);
+    w.Text(win.picture);
+    w.Seek(base + kWindowPriority);
+    w.U8(win.priority);
+    w.Zeros(3);
+    w.Seek(base + kWindowSpeakerName);
+    w.Text(win.speakerName);
+    w.Seek(base + kWindowSpeakerIndex);
+    w.I32(win.speakerIndex);
+    w.Seek(base + kWindowVoices);
+    for (const auto& voice : win.voices) w.Text(voice);
+    w.Seek(base + kWindowPage);
+    w.Bytes(win.page);
+}
+
+void ReadWindow(ByteReader& r, std::size_t base, MessageWindowState* win) {
+    WindowSettings& s = win->settings;
+    r.Seek(base + kWindowColor);
+    s.red = r.U8();
+    s.green = r.U8();
+    s.blue = r.U8();
+    r.Seek(base + kWindowOriginX);
+    s.originX = r.I32();
+    r.Seek(base + kWindowOriginY);
+    s.originY = r.I32();
+    r.Seek(base + kWindowCharWidth);
+    s.charWidth = r.I32();
+    r.Seek(base + kWindowCharHeight);
+    s.charHeight = r.I32();
+    r.Seek(base + kWindowFontFace);
+    r.Text(&s.fontFace);
+    r.Seek(base + kWindowFlags);
+    for (std::uint8_t& flag : s.flags) flag = r.U8();
+    r.Seek(base + kWindowFrame);
+    win->frame = r.I32();
+    r.Seek(base + kWindowPicture);
+    r.Text(&win->picture);
+    r.Seek(base + kWindowPriority);
+    win->priority = r.U8();
+    r.Seek(base + kWindowSpeakerName);
+    r.Text(&win->speakerName);
+    r.Seek(base + kWindowSpeakerIndex);
+    win->speakerIndex = r.I32();
+    r.Seek(base + kWindowVoices);
+    for (auto& voice : win->voices) r.Text(&voice);
+    r.Seek(base + kWindowPage);
+    r.Bytes(win->page);
+}
+
+}  // namespace
+
+WindowSettings::WindowSettings() : fontFace(res::Sjis(u8"ＭＳ ゴシック")) {}
+
+void WritePlayState(const PlayState& s, std::span<std::uint8_t, kPlayStateSize> out) {
+    std::fill(out.begin(), out.end(), 0);
+    ByteWriter w(out);
+    const auto at = [&w](PlayField f, std::size_t index = 0, std::size_t size = 0) {
+        w.Seek(Layout(f).offset + index * size);
+    };
+    at(PlayField::ScriptName);
+    w.Text(s.scriptName);
+    at(PlayField::LineIndex);
+    w.I32(s.lineIndex);
+    at(PlayField::CallDepth);
+    w.I32(s.callDepth);
+    for (std::size_t i = 0; i < kCallStackFrames; ++i) {
+        at(PlayField::CallStack, i, kCallFrameSize);
+        w.Text(s.callStack[i].file);
+        w.I32(s.callStack[i].line);
+    }
+    at(PlayField::ChoiceMode);
+    w.I32(s.choiceMode);
+    for (std::size_t i = 0; i < kTextChoiceCount; ++i) {
+        const TextChoice& c = s.textChoices[i];
+        at(PlayField::TextChoices, i, kTextChoiceSize);
+        w.U8(c.kind);
+        w.U8(c.number);
+        w.Text(c.label);
+        w.Text(c.text);
+    }
+    at(PlayField::TextChoiceShown);
+    w.I32(s.textChoiceShown);
+    at(PlayField::ChoiceRunning);
+    w.I32(s.choiceRunning);
+    for (std::size_t i = 0; i < kMaskChoiceCount; ++i) {
+        const MaskChoice& c = s.maskChoices[i];
+        at(PlayField::MaskChoices, i, kMaskChoiceSize);
+        w.U8(c.kind);
+        w.U8(c.number);
+        w.Text(c.label);
+        w.U8(c.red);
+        w.U8(c.green);
+        w.U8(c.blue);
+    }
+    at(PlayField::MaskPicture);
+    w.Text(s.maskPicture);
+    at(PlayField::MaskChoiceCount);
+    w.I32(s.maskChoiceCount);
+    at(PlayField::SceneName);
+    w.Text(s.sceneName);
+    at(PlayField::WaitIcon);
+    w.I32(s.waitIcon);
+    at(PlayField::SysLock);
+    w.I32(s.sysLock);
+    at(PlayField::WindowDisplay);
+    w.I32(s.windowDisplay);
+    at(PlayField::SystemIcon);
+    w.I32(s.systemIcon);
+    at(PlayField::WindowPositionGiven);
+    w.I32(s.windowPositionGiven);
+    at(PlayField::SyncStart);
+    w.U32(s.syncStart);
+    at(PlayField::ReadBefore);
+    w.I32(s.readBefore);
+    at(PlayField::CurrentWindow);
+    w.I32(s.currentWindow);
+    for (std::size_t i = 0; i < kWindowCount; ++i) {
+        WriteWindow(w, Layout(PlayField::Windows).offset + i * kWindowSize, s.windows[i]);
+    }
+    for (std::size_t i = 0; i < kChannelCount; ++i) {
+        at(PlayField::Channels, i, kChannelSize);
+        w.Text(s.channels[i].file);
+        w.I32(s.channels[i].playing);
+        w.I32(s.channels[i].loop);
+    }
+    at(PlayField::CurrentScene);
+    w.Bytes(s.currentScene);
+    at(PlayField::NextScene);
+    w.Bytes(s.nextScene);
+    at(PlayField::Objects);
+    w.Bytes(s.objects);
+    at(PlayField::ObjectDrawOrder);
+    w.Bytes(s.objectDrawOrder);
+    at(PlayField::ImagePool);
+    w.Bytes(s.imagePool);
+    at(PlayField::Weather);
+    w.Bytes(s.weather);
+}
+
+void ReadPlayState(std::span<const std::uint8_t, kPlayStateSize> in, PlayState* s) {
+    ByteReader r(in);
+    const auto at = [&r](PlayField f, std::size_t index = 0, std::size_t size = 0) {
+        r.Seek(Layout(f).offset + index * size);
+    };
+    at(PlayField::ScriptName);
+    r.Text(&s->scriptName);
+    at(PlayField::LineIndex);
+    s->lineIndex = std::max(r.I32(), 0);
+    at(PlayField::CallDepth);
+    s->callDepth = Bounded(r.I32(), 0, static_cast<std::int32_t>(kCallStackFrames) - 1);
+    for (std::size_t i = 0; i < kCallStackFrames; ++i) {
+        at(PlayField::CallStack, i, kCallFrameSize);
+        r.Text(&s->callStack[i].file);
+        s->callStack[i].line = std::max(r.I32(), 0);
+    }
+    at(PlayField::ChoiceMode);
+    s->choiceMode = Bounded(r.I32(), 0, 2);
+    for (std::size_t i = 0; i < kTextChoiceCount; ++i) {
+        TextChoice& c = s->textChoices[i];
+        at(PlayField::TextChoices, i, kTextChoiceSize);
+        c.kind = r.U8();
+        c.number = r.U8();
+        r.Text(&c.label);
+        r.Text(&c.text);
+    }
+    at(PlayField::TextChoiceShown);
+    s->textChoiceShown = Bounded(r.I32(), 0, static_cast<std::int32_t>(kTextChoiceCount));
+    at(PlayField::ChoiceRunning);
+    s->choiceRunning = r.I32();
+    for (std::size_t i = 0; i < kMaskChoiceCount; ++i) {
+        MaskChoice& c = s->maskChoices[i];
+        at(PlayField::MaskChoices, i, kMaskChoiceSize);
+        c.kind = r.U8();
+        c.number = r.U8();
+        r.Text(&c.label);
+        c.red = r.U8();
+        c.green = r.U8();
+        c.blue = r.U8();
+    }
+    at(PlayField::MaskPicture);
+    r.Text(&s->maskPicture);
+    at(PlayField::MaskChoiceCount);
+    s->maskChoiceCount = Bounded(r.I32(), 0, static_cast<std::int32_t>(kMaskChoiceCount));
+    at(PlayField::SceneName);
+    r.Text(&s->sceneName);
+    at(PlayField::WaitIcon);
+    s->waitIcon = r.I32();
+    at(PlayField::SysLock);
+    s->sysLock = r.I32();
+    at(PlayField::WindowDisplay);
+    s->windowDisplay = r.I32();
+    at(PlayField::SystemIcon);
+    s->systemIcon = r.I32();
+    at(PlayField::WindowPositionGiven);
+    s->windowPositionGiven = r.I32();
+    at(PlayField::SyncStart);
+    s->syncStart = r.U32();
+    at(PlayField::ReadBefore);
+    s->readBefore = r.I32();
+    at(PlayField::CurrentWindow);
+    s->currentWindow = Bounded(r.I32(), 0, static_cast<std::int32_t>(kWindowCount) - 1);
+    for (std::size_t i = 0; i < kWindowCount; ++i) {
+        ReadWindow(r, Layout(PlayField::Windows).offset + i * kWindowSize, &s->windows[i]);
+    }
+    for (std::size_t i = 0; i < kChannelCount; ++i) {
+        at(PlayField::Channels, i, kChannelSize);
+        r.Text(&s->channels[i].file);
+        s->channels[i].playing = r.I32();
+        s->channels[i].loop = r.I32();
+    }
+    at(PlayField::CurrentScene);
+    r.Bytes(s->currentScene);
+    at(PlayField::NextScene);
+    r.Bytes(s->nextScene);
+    at(PlayField::Objects);
+    r.Bytes(s->objects);
+    at(PlayField::ObjectDrawOrder);
+    r.Bytes(s->objectDrawOrder);
+    at(PlayField::ImagePool);
+    r.Bytes(s->imagePool);
+    at(PlayField::Weather);
+    r.Bytes(s->weather);
+}
+
+}  // namespace script

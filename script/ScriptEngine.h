@@ -1,0 +1,81 @@
+#pragma once
+// The script engine: loads a script file into logical lines and labels, reads one line at a time,
+// parses command lines and carries out the commands that change only script state (variables,
+// jumps and calls, choice lists, window fields of the play state, switches). What a line then
+// does on screen and in sound is left to the executor, told by the step code.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include "resource/CsvTables.h"
+#include "script/CommandLine.h"
+#include "script/CommandTable.h"
+#include "script/PlayState.h"
+#include "script/ScriptFiles.h"
+#include "script/ScriptLexer.h"
+#include "script/Variables.h"
+
+class CScriptEngine {
+  public:
+    // The eight sound channels by name, in channel order; -1 for any other name.
+    static int ChannelIndex(std::string_view name);
+
+    explicit CScriptEngine(const CScriptFiles* files);
+
+    // The start-up tables of the script archive: "num.csv" (the variables), "iconlist.csv" and
+    // "name.csv". 1, or 0 after the message of the first that cannot be read.
+    int LoadTables(const CArchive& archive);
+
+    // Loads a script by name: the play state takes the name and line 0, and the line store and
+    // labels are rebuilt. 1 on success; 0 after a message box (the store is then empty).
+    int LoadScript(std::string_view name);
+    // Reads, classifies and dispatches the line at the current index; returns a step code.
+    int ReadLine();
+    // The index of the first label of that name in the loaded script, or -1.
+    int FindLabel(std::string_view name) const;
+    // A logical line of the loaded script, or null for an index outside the store.
+    const script::ScriptLine* LineAt(std::int32_t index) const;
+    std::int32_t LineCount() const { return static_cast<std::int32_t>(script_.lines.size()); }
+    // Parses a command line or name line and carries out the parser's own action.
+    int ParseCommand(std::string_view line);
+    // Moves the position to the first label of that name; nothing when there is none.
+    void GoToLabel(std::string_view label);
+
+    script::PlayState& State() { return *state_; }
+    const script::ParseBuffers& Parsed() const { return parse_; }
+    script::CVariableTable& Variables() { return variables_; }
+    script::CRandom& Random() { return random_; }
+    const IconTable& Icons() const { return icons_; }
+    const SpeakerTable& Speakers() const { return speakers_; }
+
+  private:
+    int RunCommand(const script::CommandInfo& command);
+    void Arithmetic(script::CommandId id);
+    int RunIf();
+    bool ConditionHolds(std::string_view text) const;
+    int Jump(std::string_view label, std::string_view file);
+    int CallJump(std::string_view label, std::string_view file);
+    int Return();
+    int AddTextChoice();
+    int DeleteTextChoice();
+    int AddMaskChoice();
+    int DeleteMaskChoice();
+    void CountMaskChoices();
+    int SelectWindow();
+    int SoundCommand(int stepCode);
+    void NameLine();
+
+    std::int32_t Value(std::size_t argument) const;
+    bool IsOn(std::size_t argument) const;
+
+    const CScriptFiles* files_;
+    std::unique_ptr<script::PlayState> state_;
+    script::ScriptText script_;
+    std::map<std::string_view, std::int32_t, std::less<>> firstLabel_;  // names in script_
+    script::ParseBuffers parse_;
+    script::CVariableTable variables_;
+    script::CRandom random_;
+    IconTable icons_;
+    SpeakerTable speakers_;
+};
