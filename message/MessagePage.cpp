@@ -5,8 +5,14 @@
 
 #include "platform/Sjis.h"
 #include "res/Text.h"
+#include "script/ByteFields.h"
+#include "script/PlayState.h"
 
 namespace message {
+
+static_assert(pagelayout::kSize == 7064);
+static_assert(pagelayout::kSize <= script::kWindowPageSize);
+
 namespace {
 
 CharBytes ToCharBytes(std::string_view c) {
@@ -211,6 +217,101 @@ std::string FormatNumber(std::int32_t value, bool fullWidth, bool commas) {
     std::string full;
     for (char c : plain) full += res::Sjis(c == ',' ? u8"，" : kFullDigits[c - '0']);
     return full;
+}
+
+void WritePage(const Page& page, std::span<std::uint8_t> out) {
+    if (out.size() < pagelayout::kSize) return;
+    script::ByteWriter w(out);
+    for (std::size_t i = 0; i < page.chars.size(); ++i) {
+        const PageChar& c = page.chars[i];
+        w.Seek(pagelayout::kChars + i * pagelayout::kCharSize);
+        w.I32(c.x);
+        w.I32(c.y);
+        for (char b : c.text) w.U8(static_cast<std::uint8_t>(b));
+        w.U8(0);
+        w.I32(c.width);
+        w.I32(c.height);
+        w.U8(c.red);
+        w.U8(c.green);
+        w.U8(c.blue);
+        w.U8(c.iconFlag);
+        w.I32(c.iconIndex);
+    }
+    w.Seek(pagelayout::kCount);
+    w.I32(page.count);
+    for (std::size_t i = 0; i < page.ruby.size(); ++i) {
+        w.Seek(pagelayout::kRuby + i * pagelayout::kRubySize);
+        w.I32(page.ruby[i].start);
+        for (char b : page.ruby[i].text) w.U8(static_cast<std::uint8_t>(b));
+        w.I32(page.ruby[i].baseLength);
+    }
+    w.Seek(pagelayout::kRubyCount);
+    w.I32(page.rubyCount);
+    for (std::size_t i = 0; i < page.rubyGlyphs.size(); ++i) {
+        const RubyGlyph& g = page.rubyGlyphs[i];
+        w.Seek(pagelayout::kGlyphs + i * pagelayout::kGlyphSize);
+        for (char b : g.text) w.U8(static_cast<std::uint8_t>(b));
+        w.U8(0);
+        w.I32(g.x);
+        w.I32(g.y);
+        w.I32(g.width);
+        w.I32(g.height);
+    }
+    w.Seek(pagelayout::kGlyphCount);
+    w.I32(page.rubyGlyphCount);
+    w.I32(page.extentRight);
+    w.I32(page.extentBottom);
+    w.I32(page.pushed);
+}
+
+void ReadPage(std::span<const std::uint8_t> in, Page* page) {
+    *page = Page{};
+    if (in.size() < pagelayout::kSize) return;
+    script::ByteReader r(in);
+    auto text = [&r](std::span<char> bytes) {
+        for (char& b : bytes) b = static_cast<char>(r.U8());
+        bytes.back() = 0;
+    };
+    for (std::size_t i = 0; i < page->chars.size(); ++i) {
+        PageChar& c = page->chars[i];
+        r.Seek(pagelayout::kChars + i * pagelayout::kCharSize);
+        c.x = r.I32();
+        c.y = r.I32();
+        text(c.text);
+        r.Skip(1);
+        c.width = r.I32();
+        c.height = r.I32();
+        c.red = r.U8();
+        c.green = r.U8();
+        c.blue = r.U8();
+        c.iconFlag = r.U8();
+        c.iconIndex = r.I32();
+    }
+    r.Seek(pagelayout::kCount);
+    page->count = std::clamp(r.I32(), 0, kPageChars);
+    for (std::size_t i = 0; i < page->ruby.size(); ++i) {
+        r.Seek(pagelayout::kRuby + i * pagelayout::kRubySize);
+        page->ruby[i].start = r.I32();
+        text(page->ruby[i].text);
+        page->ruby[i].baseLength = r.I32();
+    }
+    r.Seek(pagelayout::kRubyCount);
+    page->rubyCount = std::clamp(r.I32(), 0, kRubyEntries);
+    for (std::size_t i = 0; i < page->rubyGlyphs.size(); ++i) {
+        RubyGlyph& g = page->rubyGlyphs[i];
+        r.Seek(pagelayout::kGlyphs + i * pagelayout::kGlyphSize);
+        text(g.text);
+        r.Skip(1);
+        g.x = r.I32();
+        g.y = r.I32();
+        g.width = r.I32();
+        g.height = r.I32();
+    }
+    r.Seek(pagelayout::kGlyphCount);
+    page->rubyGlyphCount = std::clamp(r.I32(), 0, kRubyGlyphs);
+    page->extentRight = r.I32();
+    page->extentBottom = r.I32();
+    page->pushed = std::clamp(r.I32(), 0, page->count);
 }
 
 }  // namespace message

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -100,6 +101,31 @@ void ClearPage(Page& page);
 // "WinNumber": `value` written as an unsigned 32-bit decimal, with "," every three digits from
 // the right when `commas`, every character full-width when `fullWidth`. Shift-JIS.
 std::string FormatNumber(std::int32_t value, bool fullWidth, bool commas);
+
+// Byte layout of a page in the play state (after the window's settings and speaker), each field
+// little-endian: the character records, the count, the ruby table and its count, the ruby glyphs
+// and their count, the text extent and the count pushed to the backlog.
+namespace pagelayout {
+inline constexpr std::size_t kCharSize = 28;  // x 0, y 4, text 8 (4), width 12, height 16,
+                                              // red 20, green 21, blue 22, icon flag 23, index 24
+inline constexpr std::size_t kChars = 0;
+inline constexpr std::size_t kCount = kChars + kPageChars * kCharSize;  // 5376
+inline constexpr std::size_t kRubySize = 24;  // start 0, text 4 (16), base length 20
+inline constexpr std::size_t kRuby = kCount + 4;
+inline constexpr std::size_t kRubyCount = kRuby + kRubyEntries * kRubySize;
+inline constexpr std::size_t kGlyphSize = 20;  // text 0 (4), x 4, y 8, width 12, height 16
+inline constexpr std::size_t kGlyphs = kRubyCount + 4;
+inline constexpr std::size_t kGlyphCount = kGlyphs + kRubyGlyphs * kGlyphSize;
+inline constexpr std::size_t kExtentRight = kGlyphCount + 4;
+inline constexpr std::size_t kExtentBottom = kExtentRight + 4;
+inline constexpr std::size_t kPushed = kExtentBottom + 4;
+inline constexpr std::size_t kSize = kPushed + 4;  // 7064
+}  // namespace pagelayout
+
+// `out` and `in` hold at least pagelayout::kSize bytes (the rest is left alone). Counts read back
+// are brought into range.
+void WritePage(const Page& page, std::span<std::uint8_t> out);
+void ReadPage(std::span<const std::uint8_t> in, Page* page);
 
 // Closing punctuation that may stay on a line after its 34th and 35th characters.
 bool IsClosingPunctuation(std::string_view sjisChar);
