@@ -258,7 +258,7 @@ void DrawNamePlate(scene::ImagePool& pool, scene::ObjectLayers& objects, int win
     const std::int32_t priority = Object(objects, TextObject(window)).priority;
     scene::SetLayerColour(pool, plate, kNamePlateWidth, kNamePlateHeight, 0, 0, 0, 0);
     plate.kind = 1;
-    plate.priority = priority - 1;
+    plate.priority = priority;  // equal priority: drawn after the text object
     CDirectDrawSurface* picture = pool.Surface(plate.image);
     if (!picture) return;
     picture->FillRect(0, 0, kNamePlateWidth, kNamePlateHeight, 0, 0, 0);

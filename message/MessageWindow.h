@@ -124,7 +124,8 @@ const HighlightEntry* FindHighlight(const HighlightTable& table, std::string_vie
 
 // The speaker's name plate (object 6): a 400 x 24 picture with the speaker's highlight picture
 // (when "highlight.csv" has one) behind the name, placed at the speaker's "name_plate.csv"
-// position, or above the window's text when the table has none. An empty name hides it.
+// position, or above the window's text when the table has none, at the text's priority (the
+// caller sorts the objects). An empty name hides it.
 void DrawNamePlate(scene::ImagePool& pool, scene::ObjectLayers& objects, int window,
                    std::string_view speaker, const NamePlateTable& plates,
                    const HighlightTable& highlights, const CArchive* archive,

@@ -89,6 +89,7 @@ void Executor::NameLine() {
                            t_.namePlates ? *t_.namePlates : kNoPlates,
                            t_.highlights ? *t_.highlights : kNoHighlights, t_.pictures, *t_.text,
                            t_.settings->text);
+    SortObjects();
     flags_.redrawWindow = 1;
 }
 

@@ -157,3 +157,44 @@ TEST(MessagePage, FormatNumber) {
 
 }  // namespace
 }  // namespace message
+
+namespace message {
+namespace {
+
+TEST(MessagePage, RecordRoundTripAndDamagedCounts) {
+    Page page;
+    TextFormat format;
+    format.red = 7;
+    AppendText(page, format, res::Sjis(u8"あ{x}A"), [](std::string_view) { return 3; });
+    AppendRuby(page, format, res::Sjis(u8"字"), res::Sjis(u8"じ"), nullptr);
+    page.pushed = 2;
+    std::vector<std::uint8_t> bytes(pagelayout::kSize + 10, 0xEE);
+    WritePage(page, bytes);
+    EXPECT_EQ(bytes[pagelayout::kSize], 0xEE);  // nothing beyond the record
+    EXPECT_EQ(bytes[pagelayout::kCount], 4);
+    EXPECT_EQ(bytes[1 * pagelayout::kCharSize + 23], 1);  // the icon flag of the second record
+    EXPECT_EQ(bytes[0 * pagelayout::kCharSize + 20], 7);  // red of the first
+    Page back;
+    ReadPage(bytes, &back);
+    EXPECT_EQ(back.count, 4);
+    EXPECT_EQ(back.chars[2].Text(), "A");
+    EXPECT_EQ(back.chars[1].iconIndex, 3);
+    EXPECT_EQ(back.ruby[0].Text(), res::Sjis(u8"じ"));
+    EXPECT_EQ(back.rubyGlyphCount, 1);
+    EXPECT_EQ(back.rubyGlyphs[0].x, page.rubyGlyphs[0].x);
+    EXPECT_EQ(back.pushed, 2);
+
+    std::vector<std::uint8_t> damaged(pagelayout::kSize, 0xFF);
+    ReadPage(damaged, &back);
+    EXPECT_EQ(back.count, 0);
+    EXPECT_EQ(back.rubyCount, 0);
+    EXPECT_EQ(back.chars[0].Text().size(), 2u);  // always terminated
+    std::vector<std::uint8_t> big(pagelayout::kSize, 0);
+    big[pagelayout::kCount] = 0x10;
+    big[pagelayout::kCount + 1] = 0x27;  // 10000
+    ReadPage(big, &back);
+    EXPECT_EQ(back.count, kPageChars);
+}
+
+}  // namespace
+}  // namespace message
