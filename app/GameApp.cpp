@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/ErrorLog.h"
+#include "persist/SettingsFile.h"
 #include "platform/Registry.h"
 #include "platform/System.h"
 #include "res/Text.h"
@@ -22,7 +23,9 @@ CGameApp* GameApp() {
     return static_cast<CGameApp*>(theApp);
 }
 
-CGameApp::CGameApp() = default;
+CGameApp::CGameApp()
+    : systemData(std::make_unique<persist::CSystemData>()),
+      readRecord(std::make_unique<persist::CReadRecord>()) {}
 
 // The window goes first, so no message reaches a subsystem that is already gone.
 CGameApp::~CGameApp() {
@@ -109,10 +112,26 @@ int CGameApp::Confirm(const char* textSjis) {
 
 int CGameApp::Run() {
     if (!OpenGameData(install, &archives, &tables)) return 0;
+    LoadPlayerData();
     tasks.Add(&draw, PriorityPresent);
+    movieSkip = persist::LoadSettingsFile(install.installPath);
     MainLoop();
     Shutdown();
     return 0;
+}
+
+void CGameApp::LoadPlayerData() {
+    // The script engine reports a missing "name.csv"; the defaults then have no speakers.
+    if (auto names = archives.script.ReadAll("name.csv")) {
+        systemData->SetSpeakers(ParseSpeakerTable(*names));
+    }
+    systemData->SetDataDirectory(install.installPath);
+    systemData->LoadSystemData();
+    readRecord->SetDataDirectory(install.installPath);
+    readRecord->SetScripts(&archives.script);
+    if (!readRecord->LoadReadRecord()) {
+        ShowError(res::Sjis(u8"既読が初期化されていません"), "ERROR");
+    }
 }
 
 void CGameApp::MainLoop() {
@@ -132,6 +151,8 @@ void CGameApp::MainLoop() {
 }
 
 void CGameApp::Shutdown() {
+    systemData->SaveSystemData();
+    readRecord->SaveReadRecord();
     ErrorLog().Log("Shutdown: release the single-instance mutex");
     instanceMutex.reset();
 }

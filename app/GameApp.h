@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "app/TKSApp.h"
+#include "persist/ReadRecord.h"
+#include "persist/SystemData.h"
 #include "platform/NamedMutex.h"
 #include "resource/GameData.h"
 
@@ -56,8 +58,13 @@ class CGameApp : public CTKSApp {
     std::int32_t exitConfirm = 0;
     GameArchives archives;
     StartupTables tables;
+    std::unique_ptr<persist::CSystemData> systemData;
+    std::unique_ptr<persist::CReadRecord> readRecord;
 
   private:
+    // Reads "system.dat" (its defaults take the speakers of "name.csv") and "kidoku.dat" from the
+    // install directory's "sys\".
+    void LoadPlayerData();
     void MainLoop();
     void Shutdown();
 };

@@ -122,4 +122,31 @@ void Mix16(std::uint8_t* out, const std::uint8_t* b, const std::uint8_t* s, std:
         F::Store(out + 2 * i, MixFields<F>(F::Load(b + 2 * i), F::Load(s + 2 * i), wd, ws));
 }
 
+// Copies the pixels of a row that are not the colour key.
+template <class F>
+void ColorKeyCopy(std::uint8_t* out, const std::uint8_t* in, int pixels) {
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (F::kBytes == 4 || F::kBytes == 2) {
+        constexpr int kPerStep = 16 / F::kBytes;
+        for (; i + kPerStep <= pixels; i += kPerStep) {
+            __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * F::kBytes));
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i * F::kBytes));
+            __m128i key;
+            if constexpr (F::kBytes == 4)  // the top byte is ignored
+                key = _mm_cmpeq_epi32(_mm_and_si128(s, _mm_set1_epi32(0xFFFFFF)),
+                                      _mm_set1_epi32(0x00FF00));
+            else
+                key = _mm_cmpeq_epi16(s, _mm_set1_epi16(static_cast<short>(F::kKey)));
+            __m128i merged = _mm_or_si128(_mm_and_si128(key, d), _mm_andnot_si128(key, s));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * F::kBytes), merged);
+        }
+    }
+#endif
+    for (; i < pixels; ++i) {
+        std::uint32_t p = F::Load(in + i * F::kBytes);
+        if (!F::IsKey(p)) F::Store(out + i * F::kBytes, p);
+    }
+}
+
 }  // namespace kernel

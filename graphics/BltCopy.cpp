@@ -60,10 +60,7 @@ int CDirectDrawSurface::Blt(int x, int y, int w, int h, CDirectDrawSurface& sour
                 std::memmove(out, in, static_cast<std::size_t>(r.w) * F::kBytes);
                 return;
             }
-            for (int i = 0; i < r.w; ++i) {
-                std::uint32_t p = F::Load(in + i * F::kBytes);
-                if (!F::IsKey(p)) F::Store(out + i * F::kBytes, p);
-            }
+            kernel::ColorKeyCopy<F>(out, in, r.w);
         });
     });
     return kBltDone;

@@ -2,10 +2,13 @@
 
 #include <cstring>
 
+#include "app/ErrorLog.h"
 #include "graphics/BlitTables.h"
 #include "graphics/Bmp.h"
 #include "graphics/Memory.h"
 #include "platform/Files.h"
+#include "res/Text.h"
+#include "resource/Archive.h"
 
 CDIB::CDIB() {
     ProbeMmx();
@@ -75,11 +78,24 @@ void CDIB::SetFileName(std::string_view name) {
 
 int CDIB::Read(std::string_view name, const CArchive* archive) {
     if (created) return bmp::kMalformed;
-    if (archive) return bmp::kMalformed;  // archive members: see ReadMember
+    if (archive) return ReadMember(name, *archive);
     auto bytes = platform::ReadWholeFile(name);
     if (!bytes) return bmp::kMalformed;
     SetFileName(name);
     return LoadFromMemory(*bytes);
+}
+
+int CDIB::ReadMember(std::string_view name, const CArchive& archive) {
+    std::uint32_t size = 0;
+    if (archive.GetSize(name, &size) == 0 || size == 0) return bmp::kMalformed;
+    SetFileName(name);
+    auto buffer = AllocateZeroed(size);
+    if (!buffer || archive.Read(name, std::span(buffer.get(), size)) == 0) return bmp::kMalformed;
+    int result = LoadFromMemory(std::span<const std::uint8_t>(buffer.get(), size));
+    if (result == bmp::kNot24Bit)
+        ErrorLog().Log("%s %.*s", res::Sjis(u8"CDIB::Readで無効なフォーマットのファイル"),
+                       static_cast<int>(name.size()), name.data());
+    return result;
 }
 
 int LoadPlaneFromBmp(CAlphaPlane& plane, std::string_view name, const CArchive* archive) {
@@ -92,4 +108,15 @@ int LoadPlaneFromBmp(CAlphaPlane& plane, std::string_view name, const CArchive* 
         for (int x = 0; x < picture.width; ++x) target[x] = source[3 * x];
     }
     return 0;
+}
+
+std::vector<std::uint8_t> EncodeBmp(const CDIB& dib, bool withAlpha) {
+    if (!dib.IsCreated() || dib.bitCount != 24) return {};
+    return bmp::Encode(dib.width, dib.height, dib.bits, static_cast<std::size_t>(dib.stride),
+                       withAlpha ? dib.alpha.bits : nullptr);
+}
+
+bool WriteBmp(std::string_view path, const CDIB& dib, bool withAlpha) {
+    std::vector<std::uint8_t> file = EncodeBmp(dib, withAlpha);
+    return !file.empty() && platform::WriteFileAtomic(path, file);
 }

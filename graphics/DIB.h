@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "graphics/AlphaPlane.h"
 
@@ -53,8 +54,16 @@ class CDIB {
     void SetFileName(std::string_view name);
 
   private:
+    // Reads a member of the archive and loads it; logs a member that is not a 24-bit BMP.
+    int ReadMember(std::string_view name, const CArchive& archive);
+
     std::unique_ptr<std::uint8_t[]> storage_;
 };
+
+// The picture as a 24-bit BMP file, with its alpha plane appended when asked (reserved 1 set).
+std::vector<std::uint8_t> EncodeBmp(const CDIB& dib, bool withAlpha);
+// Writes EncodeBmp's file (replacing an existing one only once it is complete); false on failure.
+bool WriteBmp(std::string_view path, const CDIB& dib, bool withAlpha);
 
 // Reads a 24-bit BMP and makes a plane of its size from the blue byte of every pixel (masks and
 // transition rules). 0 success, 1 failure.

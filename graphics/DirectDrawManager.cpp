@@ -16,6 +16,16 @@ void CDirectDrawManager::SetDisplay(int dibSwitch, int displayFormat) {
     pixelFormat = dibSwitch ? 0 : displayFormat;
 }
 
+int CDirectDrawManager::CreateSurface(CDirectDrawSurface& surface, int width, int height,
+                                      std::uint32_t caps) {
+    return surface.Create(width, height, caps);
+}
+
+int CDirectDrawManager::CreateSurfaceFromFile(CDirectDrawSurface& surface, std::string_view name,
+                                              int useArchive) {
+    return surface.CreateFromFile(name, useArchive ? archive : nullptr);
+}
+
 void CDirectDrawManager::Register(CDirectDrawSurface* surface) {
     if (!IsRegistered(surface)) surfaces_.push_back(surface);
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 class CArchive;
@@ -17,6 +18,11 @@ class CDirectDrawManager {
     // Used to fall back to DIB pixels (code 0).
     void SetPixelFormat(int code) { pixelFormat = code; }
     void SetArchive(const CArchive* pictures) { archive = pictures; }
+
+    // Creation through the manager: a blank surface in the display's format, or a picture read
+    // from the picture archive (useArchive 1) or as a loose file. Results as the surface's.
+    int CreateSurface(CDirectDrawSurface& surface, int width, int height, std::uint32_t caps);
+    int CreateSurfaceFromFile(CDirectDrawSurface& surface, std::string_view name, int useArchive);
 
     void Register(CDirectDrawSurface* surface);
     void Unregister(CDirectDrawSurface* surface);

@@ -3,8 +3,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
+game=$build/game
 "$root/tools/build.sh" "$build"
-if "$build/vesperine-tool" demo "$build/game" 2>/dev/null; then
-  "$build/vesperine-tool" setup "$build/game"
+# The sample game is rebuilt when its sources or the builder changed since the last build.
+if [ ! -f "$game/.built" ] || [ -n "$(find "$root/demo" "$build/vesperine-tool" -newer "$game/.built" -print -quit)" ]; then
+  echo "Building the sample game into $game"
+  "$build/vesperine-tool" demo "$game"
+  touch "$game/.built"
 fi
+"$build/vesperine-tool" setup "$game"
 exec "$build/vesperine" "$@"

@@ -5,9 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "app/ErrorLog.h"
 #include "graphics/Bmp.h"
 #include "graphics/DIB.h"
+#include "graphics/DirectDrawManager.h"
+#include "graphics/DirectDrawSurface.h"
 #include "platform/Files.h"
+#include "res/Text.h"
+#include "resource/Archive.h"
+#include "resource/ArchivePacker.h"
 
 namespace {
 
@@ -83,8 +89,18 @@ TEST(BmpReader, WriterRoundTripsPixelsAndAlpha) {
     ASSERT_EQ(first.hasAlpha, 1);
     EXPECT_EQ(first.alpha.Row(0)[0], 255);
     EXPECT_EQ(first.alpha.Row(2)[4], 255 - 32 - 4);
-    auto again = bmp::Encode(first.width, first.height, first.bits, first.stride, first.alpha.bits);
-    EXPECT_EQ(again, file);
+    EXPECT_EQ(EncodeBmp(first, true), file);
+
+    // Without the alpha plane the file is the 24-bit picture alone, with reserved 1 clear.
+    std::string path = ::testing::TempDir() + "vesperine_bmp_writer.bmp";
+    ASSERT_TRUE(WriteBmp(path, first, false));
+    CDIB second;
+    ASSERT_EQ(second.Read(path, nullptr), 0);
+    EXPECT_EQ(second.hasAlpha, 0);
+    EXPECT_EQ(EncodeBmp(second, false), EncodeBmp(first, false));
+    EXPECT_EQ(platform::ReadWholeFile(path)->size(), bmp::kHeadersSize + 16 * 3);
+    platform::DeleteFile(path);
+    EXPECT_FALSE(WriteBmp(path, CDIB(), false));
 }
 
 TEST(BmpReader, FileTypeIsNotChecked) {
@@ -172,6 +188,56 @@ TEST(BmpReader, LooseFilesAndPlanes) {
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 5; ++x) EXPECT_EQ(plane.Row(y)[x], y * 40 + x * 3);  // the blue bytes
     EXPECT_EQ(LoadPlaneFromBmp(plane, path + ".none", nullptr), 1);
+    platform::DeleteFile(path);
+}
+
+TEST(BmpReader, PicturesFromTheArchive) {
+    auto deep = Pattern(2, 2, false);
+    deep[bmp::kBitCount] = 32;
+    const ArchiveMember members[] = {{"Pic.bmp", Pattern(5, 3, true)}, {"deep.bmp", deep}};
+    std::string path = ::testing::TempDir() + "vesperine_pictures.arc";
+    ASSERT_TRUE(platform::WriteFileAtomic(path, PackArchive(members, true, CArchive::kGameKey)));
+    CArchive archive;
+    archive.SetKey(CArchive::kGameKey);
+    ASSERT_EQ(archive.Open(path), 1);
+
+    CDIB dib;
+    ASSERT_EQ(dib.Read("PIC.BMP", &archive), 0);  // member names ignore ASCII case
+    EXPECT_EQ(dib.fileName, "PIC.BMP");
+    EXPECT_EQ(dib.hasAlpha, 1);
+    EXPECT_EQ(EncodeBmp(dib, true), Pattern(5, 3, true));
+
+    CDIB missing, wrongDepth;
+    EXPECT_EQ(missing.Read("none.bmp", &archive), 1);
+    ErrorLog().Write("");
+    EXPECT_EQ(wrongDepth.Read("deep.bmp", &archive), 3);
+    EXPECT_EQ(ErrorLog().GetLastMessage(),
+              std::string(res::Sjis(u8"CDIB::Readで無効なフォーマットのファイル")) + " deep.bmp");
+    EXPECT_FALSE(wrongDepth.IsCreated());
+
+    CAlphaPlane plane;
+    ASSERT_EQ(LoadPlaneFromBmp(plane, "pic.bmp", &archive), 0);
+    EXPECT_EQ(plane.Row(2)[4], dib.Row(2)[12]);
+
+    // A picture from the archive is read from it again after the surface was lost.
+    DirectDrawManager().SetDisplay(0, 565);
+    DirectDrawManager().SetArchive(&archive);
+    CDirectDrawSurface surface;
+    ASSERT_EQ(DirectDrawManager().CreateSurfaceFromFile(surface, "pic.bmp", 1), 0);
+    EXPECT_EQ(surface.SourceName(), "pic.bmp");
+    surface.FillRect(0, 0, 5, 3, 0, 0, 0);
+    surface.alpha.Fill(0);
+    surface.SetLost();
+    DirectDrawManager().CheckSurfaceLost();
+    CDirectDrawSurface fresh;
+    ASSERT_EQ(fresh.CreateFromFile("pic.bmp", &archive), 0);
+    for (int y = 0; y < 3; ++y) {
+        EXPECT_EQ(
+            std::memcmp(surface.Lock() + y * surface.Pitch(), fresh.Lock() + y * fresh.Pitch(), 10),
+            0);
+        EXPECT_EQ(std::memcmp(surface.alpha.Row(y), dib.alpha.Row(y), 5), 0);
+    }
+    DirectDrawManager().SetArchive(nullptr);
     platform::DeleteFile(path);
 }
 

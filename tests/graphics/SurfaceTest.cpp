@@ -1,6 +1,7 @@
 // Surface creation, registration, pictures from files, the dirty rectangle, the paint hook and
 // restoring lost surfaces.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
 #include <string>
@@ -22,7 +23,10 @@ class SurfaceTest : public ::testing::TestWithParam<gt::Mode> {
         const std::uint8_t pixels[] = {10, 20, 30, 40, 50, 60, 70, 80, 90,
                                        1,  2,  3,  4,  5,  6,  7,  8,  9};
         const std::uint8_t alpha[] = {255, 128, 0, 1, 2, 3};
-        path = ::testing::TempDir() + "vesperine_surface_" + GetParam().Name() + ".bmp";
+        // Tests run in parallel processes: every test gets a file of its own.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        path = ::testing::TempDir() + "vesperine_surface_" + std::to_string(::getpid()) + "_" +
+               std::to_string(std::hash<std::string>{}(test)) + ".bmp";
         ASSERT_TRUE(platform::WriteFileAtomic(path, bmp::Encode(3, 2, pixels, 9, alpha)));
     }
     void TearDown() override { platform::DeleteFile(path); }
@@ -66,7 +70,7 @@ TEST_P(SurfaceTest, BlankSurfacesAreRegisteredAndEmpty) {
 
 TEST_P(SurfaceTest, PicturesAreConvertedToTheDisplayFormat) {
     CDirectDrawSurface s;
-    ASSERT_EQ(s.CreateFromFile(path, nullptr), 0);
+    ASSERT_EQ(DirectDrawManager().CreateSurfaceFromFile(s, path, 0), 0);
     ExpectPicture(s);
     EXPECT_EQ(s.SourceName(), path);
     CDirectDrawSurface missing;

@@ -154,3 +154,24 @@ TEST(AlphaRules, ColourKeyIsPureGreenPerFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AlphaPlane, FillAndCopyAreClipped) {
+    CAlphaPlane plane, other;
+    ASSERT_EQ(plane.Create(5, 4), 0);
+    ASSERT_EQ(other.Create(3, 3), 0);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(plane.bits) % 8, 0u);
+    plane.Fill(9);
+    plane.FillRect(-2, 3, 4, 5, 200);  // only (0..1, 3) is inside
+    other.Fill(77);
+    plane.CopyRect(3, -1, 9, 9, other, 0, 0);  // lands on columns 3..4, rows 0..1
+    const std::uint8_t expected[4][5] = {
+        {9, 9, 9, 77, 77}, {9, 9, 9, 77, 77}, {9, 9, 9, 9, 9}, {200, 200, 9, 9, 9}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(plane.Row(y)[x], expected[y][x]) << x << "," << y;
+    EXPECT_EQ(plane.Create(0, 4), 1);
+    EXPECT_FALSE(plane.IsCreated());
+}
+
+}  // namespace

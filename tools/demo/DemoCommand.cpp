@@ -5,6 +5,7 @@
 
 #include "platform/PngWriter.h"
 #include "tools/ToolCommand.h"
+#include "tools/demo/DemoBuild.h"
 #include "tools/demo/Movie.h"
 #include "tools/demo/Pictures.h"
 #include "tools/demo/Sounds.h"
@@ -63,6 +64,23 @@ int Preview(const std::filesystem::path& dir) {
 }  // namespace
 
 int DemoCommand(const ToolArgs& args) {
-    if (args.size() == 2 && args[0] == "--preview") return Preview(args[1]);
-    return UsageError("usage: demo OUTDIR | demo --preview DIR");
+    std::filesystem::path sources = VESPERINE_DEMO_SOURCES;
+    std::vector<std::string> operands;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--sources" && i + 1 < args.size()) {
+            sources = args[++i];
+        } else {
+            operands.push_back(args[i]);
+        }
+    }
+    if (operands.size() == 2 && operands[0] == "--preview") return Preview(operands[1]);
+    if (operands.size() != 1 || operands[0].starts_with("--")) {
+        return UsageError("usage: demo [--sources DIR] OUTDIR | demo --preview DIR");
+    }
+    std::string error;
+    if (!BuildSampleGame(sources, operands[0], &error)) {
+        std::fprintf(stderr, "vesperine-tool: demo: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
 }

@@ -1,0 +1,22 @@
+#include "persist/SoundSettings.h"
+
+#include <algorithm>
+
+namespace persist {
+namespace {
+
+// A level outside 0-100 (a damaged file) is taken as its nearest end.
+ChannelSoundSetting Setting(std::int32_t mute, std::int32_t level) {
+    return {mute, -70 * std::clamp(level, 0, 100)};
+}
+
+}  // namespace
+
+std::array<ChannelSoundSetting, kSoundChannelCount> ChannelSoundSettings(const SystemData& record) {
+    const ChannelSoundSetting music = Setting(record.bgmMute, record.bgmVolume);
+    const ChannelSoundSetting effects = Setting(record.seMute, record.seVolume);
+    const ChannelSoundSetting voice = Setting(record.voiceMute, record.voiceVolume);
+    return {music, music, effects, effects, effects, voice, voice, voice};
+}
+
+}  // namespace persist
