@@ -42,9 +42,10 @@ class FixtureSceneTest : public ::testing::Test {
         target.settings = &settings;
         target.text = &text;
         target.icons = &icons;
-        scenetest::WritePicture("fbg.bmp", 800, 600, 60, 90, 120, -1, true);
-        scenetest::WritePicture("fa.bmp", 100, 200, 200, 40, 40, 128, true);
-        scenetest::WritePicture("fb.bmp", 200, 200, 40, 40, 200, 255, true);
+        scenetest::EnterTestDirectory();
+        scenetest::WritePicture("fbg.bmp", 800, 600, 60, 90, 120);
+        scenetest::WritePicture("fa.bmp", 100, 200, 200, 40, 40, 128);
+        scenetest::WritePicture("fb.bmp", 200, 200, 40, 40, 200, 255);
     }
     void Run(const std::string& utf8) {
         std::string body;

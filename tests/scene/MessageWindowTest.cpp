@@ -21,6 +21,7 @@ class MessageWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         gt::UseMode({0, 8888});
+        scenetest::EnterTestDirectory();
         renderer = std::make_unique<scene::CSceneRenderer>(headers);
         ASSERT_EQ(renderer->Create(), 0);
         ResetWindowObjects(renderer->pool, objects, WindowLook{0, 0, 64, 160});

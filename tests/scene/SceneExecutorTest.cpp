@@ -37,8 +37,9 @@ class SceneExecutorTest : public ::testing::Test {
         };
         settings.bgmVolume = 10;
         settings.voiceVolume = 100;
-        bg = scenetest::WritePicture("xbg.bmp", 800, 600, 10, 20, 30, -1, true);
-        chara = scenetest::WritePicture("xchara.bmp", 100, 100, 200, 0, 0, 255, true);
+        scenetest::EnterTestDirectory();
+        scenetest::WritePicture(bg, 800, 600, 10, 20, 30);
+        scenetest::WritePicture(chara, 100, 100, 200, 0, 0, 255);
         windowReferences = References();
     }
     // Runs a script the way the stepper does, up to its end.
@@ -80,7 +81,8 @@ class SceneExecutorTest : public ::testing::Test {
     SceneCommandTarget target;
     std::uint32_t clock = 5000;
     std::vector<std::pair<int, int>> volumes;
-    std::string bg, chara;
+    const std::string bg = "xbg.bmp";
+    const std::string chara = "xchara.bmp";
     int windowReferences = 0;  // the window objects' pictures
 };
 

@@ -14,6 +14,7 @@ class SceneRendererTest : public ::testing::TestWithParam<gt::Mode> {
   protected:
     void SetUp() override {
         gt::UseMode(GetParam());
+        scenetest::EnterTestDirectory();
         renderer = std::make_unique<CSceneRenderer>(headers);
         ASSERT_EQ(renderer->Create(), 0);
         bg = scenetest::WritePicture("bg.bmp", 800, 600, 10, 20, 30);
