@@ -83,7 +83,10 @@ void ImagePool::Rebuild(const CArchive* archive) {
         s.Release();
         if (e.refCount <= 0) continue;
         if (e.name.View() == SolidColourName()) {
+            // The header keeps no alpha: a rebuilt solid picture is opaque, as the script's
+            // solid colours are; the message window sets its own pictures' alpha again.
             MakeSolid(i);
+            s.alpha.Fill(255);
         } else {
             s.CreateFromFile(e.name.View(), archive);
         }

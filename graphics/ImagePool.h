@@ -29,7 +29,7 @@ class ImagePool {
     // Every slot released regardless of its count.
     void ClearAll();
     // After a game is loaded: every slot in use is made again from its header (pictures by name,
-    // "指定無し" entries as solid colours), every other surface released.
+    // "指定無し" entries as opaque solid colours), every other surface released.
     void Rebuild(const CArchive* archive);
 
     // The surface of a slot in use; null for -1, an index out of range or a free slot.

@@ -117,6 +117,22 @@ void ResetWindowObjects(scene::ImagePool& pool, scene::ObjectLayers& objects,
     scene::SortLayers(objects.layers, objects.drawOrder);
 }
 
+void RestoreWindowPictures(scene::ImagePool& pool, const scene::ObjectLayers& objects,
+                           const WindowLook& look) {
+    for (int w = 0; w < kWindows; ++w) {
+        const scene::SceneLayer& frame = objects.layers[static_cast<std::size_t>(FrameObject(w))];
+        const scene::ImagePoolEntry* entry = pool.Entry(frame.image);
+        CDirectDrawSurface* picture = pool.Surface(frame.image);
+        if (picture && entry && entry->name.View() == scene::SolidColourName())
+            picture->alpha.Fill(static_cast<std::uint8_t>(look.opacity));
+        const scene::SceneLayer& text = objects.layers[static_cast<std::size_t>(TextObject(w))];
+        if (CDirectDrawSurface* t = pool.Surface(text.image)) {
+            t->FillRect(0, 0, t->Width(), t->Height(), 0, 0, 0);
+            t->alpha.Fill(0);
+        }
+    }
+}
+
 void PlaceWindow(scene::ObjectLayers& objects, int window, int x, int y) {
     if (!ValidWindow(window)) return;
     Object(objects, FrameObject(window)).x = x;

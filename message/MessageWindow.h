@@ -77,6 +77,10 @@ class CIconPictures {
 // place, every text picture blank and transparent; only window 0's text object is shown.
 void ResetWindowObjects(scene::ImagePool& pool, scene::ObjectLayers& objects,
                         const WindowLook& look);
+// After a game is loaded and the pool rebuilt: the frames that are solid colours get the window
+// opacity again and every text picture is cleared to transparent (the pages are drawn again).
+void RestoreWindowPictures(scene::ImagePool& pool, const scene::ObjectLayers& objects,
+                           const WindowLook& look);
 // "WinPos": the frame at (x, y) and the text at (x + 28, y + 24).
 void PlaceWindow(scene::ObjectLayers& objects, int window, int x, int y);
 // "WinFrame": "ON" shows the frame and text objects; otherwise the frame is hidden.

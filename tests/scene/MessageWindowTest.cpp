@@ -51,6 +51,12 @@ TEST_F(MessageWindowTest, WindowObjectsAndCommands) {
         EXPECT_EQ(TextPicture(w).Width(), 800);
     }
     EXPECT_EQ(renderer->pool.Surface(Obj(FrameObject(1)).image)->alpha.Row(0)[0], 160);
+    // A loaded game: the pool comes back opaque and the window pictures are set again.
+    renderer->pool.Rebuild(nullptr);
+    EXPECT_EQ(TextPicture(1).alpha.Row(5)[5], 255);
+    RestoreWindowPictures(renderer->pool, objects, WindowLook{0, 0, 64, 160});
+    EXPECT_EQ(renderer->pool.Surface(Obj(FrameObject(1)).image)->alpha.Row(0)[0], 160);
+    EXPECT_EQ(TextPicture(1).alpha.Row(5)[5], 0);
     PlaceWindow(objects, 1, 10, 20);
     EXPECT_EQ(Obj(TextObject(1)).x, 38);
     EXPECT_EQ(Obj(TextObject(1)).y, 44);

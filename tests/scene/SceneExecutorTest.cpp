@@ -6,7 +6,10 @@
 #include "app/ErrorLog.h"
 #include "graphics/SceneRenderer.h"
 #include "graphics/TextRenderer.h"
+#include "platform/Files.h"
 #include "res/Text.h"
+#include "resource/Archive.h"
+#include "resource/ArchivePacker.h"
 #include "script/SceneExecutor.h"
 #include "script/ScriptEngine.h"
 #include "tests/graphics/GraphicsTestSupport.h"
@@ -111,6 +114,28 @@ TEST_F(SceneExecutorTest, LayerCommandsEditTheNextSceneOnly) {
     EXPECT_EQ(next.layers[2].red, 255);
     EXPECT_EQ(References() - windowReferences, 1);  // only the solid background
     EXPECT_EQ(S().imagePool[static_cast<std::size_t>(next.layers[0].image)].blue, 255);
+}
+
+TEST_F(SceneExecutorTest, PicturesFromTheArchiveAndTheirSeenFlags) {
+    std::vector<ArchiveMember> members(3);
+    members[0].name = "other.bmp";
+    members[0].data = *platform::ReadWholeFile(chara);
+    members[1].name = "BG01.BMP";
+    members[1].data = *platform::ReadWholeFile(bg);
+    members[2].name = "last.bmp";
+    members[2].data = members[0].data;
+    platform::WriteFileAtomic("Pict.arc", PackArchive(members, true, CArchive::kGameKey));
+    CArchive archive;
+    archive.SetKey(CArchive::kGameKey);
+    ASSERT_EQ(archive.Open("Pict.arc"), 1);
+    std::vector<std::uint8_t> seen;
+    target.pictures = &archive;
+    renderer->pictures = &archive;
+    target.seenPictures = &seen;
+    Run("<BgSet bg01.bmp>\n<BgSet missing.bmp>\n<ChrSet 0,last.bmp>\n<UpDate>");
+    EXPECT_EQ(seen, (std::vector<std::uint8_t>{0, 1, 0}));  // only "BgSet" marks, by entry
+    EXPECT_EQ(gt::GetPixel(renderer->scenePicture, 1, 1), 0xC80000u);
+    EXPECT_EQ(gt::GetPixel(renderer->scenePicture, 101, 1), 0u);  // the missing background
 }
 
 TEST_F(SceneExecutorTest, UpdateCommitsAndKeepsThePoolBalanced) {

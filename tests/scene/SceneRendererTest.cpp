@@ -74,6 +74,25 @@ TEST_P(SceneRendererTest, PoolSlotsAreTakenLowestFirstAndFreedAtZero) {
     EXPECT_EQ(TotalReferences(), 0);
 }
 
+TEST_P(SceneRendererTest, ALoadedPoolIsRebuiltFromItsHeaders) {
+    SceneState s;
+    SetLayerPicture(renderer->pool, s.layers[0], red, nullptr);
+    SetLayerColour(renderer->pool, s.layers[1], 20, 10, 1, 2, 3, 255);
+    const PoolHeaders saved = headers;
+    renderer->pool.ClearAll();
+    EXPECT_EQ(renderer->pool.Surface(0), nullptr);
+    headers = saved;          // as a loaded game brings them back
+    headers[7].refCount = 1;  // a damaged entry naming nothing readable
+    headers[7].name.Assign("gone.bmp");
+    renderer->pool.Rebuild(nullptr);
+    EXPECT_EQ(gt::GetPixel(*renderer->pool.Surface(0), 5, 5), Colour(200, 0, 0));
+    EXPECT_EQ(renderer->pool.Surface(1)->Width(), 20);
+    EXPECT_EQ(gt::GetPixel(*renderer->pool.Surface(1), 19, 9), Colour(1, 2, 3));
+    EXPECT_FALSE(renderer->pool.Surface(7)->HasPixels());
+    Compose(s);  // draws what it can
+    EXPECT_EQ(At(5, 5), Colour(1, 2, 3));
+}
+
 TEST_P(SceneRendererTest, DrawingOrderFollowsPriorities) {
     SceneState s;
     SetLayerPicture(renderer->pool, s.layers[0], bg, nullptr);
