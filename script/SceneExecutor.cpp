@@ -191,6 +191,7 @@ void Executor::Sound(CommandId id) {
 
 void Executor::ClearWindow() {
     message::ClearPage(Window().page);
+    s_.objects.layers[message::kNamePlateObject].visible = 0;  // the speaker went with the page
     const scene::SceneLayer& text =
         s_.objects.layers[static_cast<std::size_t>(message::TextObject(WindowIndex()))];
     if (CDirectDrawSurface* picture = scene_.pool.Surface(text.image)) {
@@ -316,6 +317,9 @@ void Executor::Run() {
         case CommandId::SystemIcon:
             s_.systemIcon = Is(1, "ON") ? 1 : 0;
             flags_.redrawWindow = 1;
+            return;
+        case CommandId::WinDisplay:
+            if (t_.drawer) t_.drawer->windowDisplay = s_.windowDisplay;
             return;
         case CommandId::TitleReturn:
             flags_.titleReturn = 1;

@@ -6,6 +6,7 @@
 #include "app/ErrorLog.h"
 #include "graphics/SceneRenderer.h"
 #include "graphics/TextRenderer.h"
+#include "message/MesWinDraw.h"
 #include "platform/Files.h"
 #include "res/Text.h"
 #include "resource/Archive.h"
@@ -244,6 +245,11 @@ TEST_F(SceneExecutorTest, NameLinesShowTheNamePlate) {
     EXPECT_EQ(plate.visible, 1);
     EXPECT_EQ(plate.x, 28);
     EXPECT_EQ(PageText(), "こんにちは");
+    message::CMesWinDraw drawer;
+    target.drawer = &drawer;
+    Run("<WinDisplay ON>\n<WinClear>");
+    EXPECT_EQ(drawer.windowDisplay, 1);
+    EXPECT_EQ(plate.visible, 0);
 }
 
 }  // namespace
