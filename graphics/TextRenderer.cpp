@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kMaxChars = 1024;
 constexpr int kGrey = 128;
+constexpr int kWorkWidth = 640;
+constexpr int kWorkHeight = 480;
 
 // Colour channels of a pixel in the format's own units (0..255, or 0..31 / 0..63 for the fields
 // of the 16-bit formats), red first.
@@ -87,15 +89,18 @@ void CTextRenderer::SetFaceName(std::string_view name) {
 }
 
 const platform::GlyphMask& CTextRenderer::Glyph(std::string_view text, int scale) const {
-    // A height that would overflow when doubled gives no font at all.
-    const int height = cellHeight > (1 << 14) ? 0 : cellHeight * scale;
-    return platform::RasterizeGlyph(faceName, height, weight, text);
+    // A cell whose work area would not fit the 640 x 480 work bitmaps gets no font (and draws
+    // nothing), which also keeps doubled sizes from overflowing.
+    const int margin = 2 * (scale == 1 ? 4 : 8);
+    const bool fits =
+        cellWidth <= (kWorkWidth - margin) / scale && cellHeight <= (kWorkHeight - margin) / scale;
+    return platform::RasterizeGlyph(faceName, fits ? cellHeight * scale : 0, weight, text);
 }
 
 bool CTextRenderer::BuildMask(const platform::GlyphMask& glyph, int scale) {
     scale_ = scale;
     offset_ = scale == 1 ? 4 : 8;
-    const int height = cellHeight > (1 << 14) ? 0 : cellHeight * scale;
+    const int height = cellHeight * scale;
     if (glyph.bits.empty()) return false;
     workWidth_ =
         std::max(offset_ + glyph.left + glyph.width, offset_ + cellWidth * scale) + offset_;

@@ -15,6 +15,9 @@ static_assert(pagelayout::kSize <= script::kWindowPageSize);
 
 namespace {
 
+constexpr std::int32_t kMaxCharSize = 4096;
+constexpr std::int32_t kMaxOrigin = 1 << 20;
+
 CharBytes ToCharBytes(std::string_view c) {
     CharBytes bytes{};
     std::memcpy(bytes.data(), c.data(), std::min<std::size_t>(c.size(), 2));
@@ -31,8 +34,10 @@ bool AddChar(Page& page, const TextFormat& format, std::string_view c, bool icon
     record = PageChar{};
     record.text = ToCharBytes(icon ? std::string_view(res::Sjis(u8"■")) : c);
     const int bytes = icon ? 2 : static_cast<int>(c.size());
-    record.width = c == "\n" ? 0 : format.charWidth * bytes / 2;
-    record.height = format.charHeight;
+    // Sizes beyond any screen are bounded so that positions never overflow.
+    const std::int32_t width = std::clamp(format.charWidth, 0, kMaxCharSize);
+    record.width = c == "\n" ? 0 : width * bytes / 2;
+    record.height = std::clamp(format.charHeight, 0, kMaxCharSize);
     record.red = format.red;
     record.green = format.green;
     record.blue = format.blue;
@@ -144,6 +149,9 @@ void LayoutPage(Page& page, std::int32_t originX, std::int32_t originY, std::int
     const int rubyCount = std::clamp(page.rubyCount, 0, kRubyEntries);
     for (int i = 0; i < count; ++i) page.chars[static_cast<std::size_t>(i)].x = kUnplaced;
     page.rubyGlyphCount = 0;
+    // Origins beyond any screen are bounded so that positions never overflow.
+    originX = std::clamp(originX, -kMaxOrigin, kMaxOrigin);
+    originY = std::clamp(originY, -kMaxOrigin, kMaxOrigin);
     std::int32_t x = originX;
     std::int32_t top = originY + kLineGap;
     std::int32_t tallest = 0;

@@ -198,3 +198,24 @@ TEST(MessagePage, RecordRoundTripAndDamagedCounts) {
 
 }  // namespace
 }  // namespace message
+
+namespace message {
+namespace {
+
+TEST(MessagePage, HugeOrNegativeSizesStayBounded) {
+    Page page;
+    TextFormat format;
+    format.charWidth = 2147483647;
+    format.charHeight = -5;
+    format.originX = 2147483647;
+    format.originY = -2147483647;
+    AppendText(page, format, res::Sjis(u8"ああ") + std::string("A"), nullptr);
+    EXPECT_EQ(page.chars[0].width, 4096);
+    EXPECT_EQ(page.chars[0].height, 0);
+    EXPECT_EQ(page.chars[2].width, 2048);
+    EXPECT_EQ(page.chars[1].x, 1 << 20);  // each alone on its line
+    EXPECT_EQ(page.chars[1].y, -(1 << 20) + 18);
+}
+
+}  // namespace
+}  // namespace message

@@ -168,6 +168,16 @@ TEST_P(TextRendererTest, CellsAreClippedAndBoldIsHeavier) {
         return n;
     };
     EXPECT_GT(ink(10), ink(0));
+    // A cell too large for the work bitmaps draws nothing.
+    const auto before = gt::Snapshot(surface);
+    text.SetWeight(0);
+    for (auto [w, h] : {std::pair{100000, 20}, {20, 2000000000}}) {
+        text.SetSize(w, h);
+        text.SetStyle(4);
+        text.SetPosition(0, 0);
+        text.DrawString(surface, S(u8"あ"));
+    }
+    EXPECT_EQ(Changed(before), 0);
 }
 
 std::string ModeName(const testing::TestParamInfo<gt::Mode>& mode) {
