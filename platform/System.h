@@ -11,6 +11,8 @@
 
 namespace platform {
 
+class Mixer;
+
 struct Message {
     WindowId window = 0;
     std::uint32_t message = 0;
@@ -70,6 +72,9 @@ class System {
     // One-shot timers whose callbacks run on a timer thread (multimedia timers).
     virtual std::uint32_t StartTimer(std::uint32_t delayMs, std::function<void()> callback) = 0;
     virtual void CancelTimer(std::uint32_t id) = 0;
+
+    // The sound device: the software mixer this backend plays (or, headless, renders) from.
+    virtual Mixer& Audio() = 0;
 };
 
 // The backend the process runs on.

@@ -56,6 +56,8 @@ int HeadlessCommand(const ToolArgs& args) {
             options.shots.emplace_back(frame, v.substr(colon + 1));
         } else if (a == "--log") {
             options.logPath = v;
+        } else if (a == "--audio-out") {
+            options.audioOutPath = v;
         } else {
             return UsageError("headless: unknown option " + a);
         }
@@ -69,11 +71,12 @@ int HeadlessCommand(const ToolArgs& args) {
     }
     const bool logging = !options.logPath.empty();
     auto system = std::make_unique<platform::HeadlessSystem>(std::move(options));
-    if (system->WriteError()) return UsageError("headless: cannot write the log file");
+    if (system->WriteError()) return UsageError("headless: cannot write the log or sound file");
     platform::HeadlessSystem& headless = *system;
     platform::InstallSystem(std::move(system));
     if (logging) ErrorLog().SetMode(CErrorLog::kDebugOutput);
     GameMain("");
+    headless.FinishAudioOut();
     const bool writeError = headless.WriteError();
     ErrorLog().SetMode(CErrorLog::kDiscard);
     platform::RemoveSystem();

@@ -45,11 +45,15 @@ HeadlessSystem::HeadlessSystem(HeadlessOptions options) : options_(std::move(opt
         log_ = std::fopen(options_.logPath.c_str(), "w");
         writeError_ = log_ == nullptr;
     }
+    if (!options_.audioOutPath.empty() && !audio_.OpenWav(options_.audioOutPath))
+        writeError_ = true;
+    audio_.AdvanceTo(Now());
     timers_ = std::make_unique<TimerThread>([this] { return Now(); }, !options_.realtime);
 }
 
 HeadlessSystem::~HeadlessSystem() {
     timers_.reset();
+    audio_.CloseWav();
     if (log_) std::fclose(log_);
 }
 
@@ -60,10 +64,17 @@ std::uint32_t HeadlessSystem::Now() {
 void HeadlessSystem::Sleep(std::uint32_t ms) {
     if (options_.realtime) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        audio_.AdvanceTo(Now());
         return;
     }
     virtualNow_ += ms;
+    // The sound plays up to now before the timers due by now run, as it would on a device.
+    audio_.AdvanceTo(virtualNow_);
     timers_->AdvanceTo(virtualNow_);
+}
+
+void HeadlessSystem::FinishAudioOut() {
+    if (!audio_.CloseWav()) writeError_ = true;
 }
 
 void HeadlessSystem::FrameBegin() {

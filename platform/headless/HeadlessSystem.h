@@ -11,6 +11,8 @@
 #include "platform/MessageQueue.h"
 #include "platform/System.h"
 #include "platform/TimerThread.h"
+#include "platform/audio/ClockedAudio.h"
+#include "platform/audio/Mixer.h"
 #include "platform/headless/EventScript.h"
 
 namespace platform {
@@ -21,6 +23,7 @@ struct HeadlessOptions {
     std::vector<std::pair<int, std::string>> shots;  // frame, PNG path
     std::string logPath;                             // empty: no log
     bool realtime = false;
+    std::string audioOutPath;  // empty: the mixer's output is not kept
 };
 
 class HeadlessSystem final : public System {
@@ -48,6 +51,10 @@ class HeadlessSystem final : public System {
     void DebugOutput(std::string_view textSjis) override;
     std::uint32_t StartTimer(std::uint32_t delayMs, std::function<void()> callback) override;
     void CancelTimer(std::uint32_t id) override;
+    Mixer& Audio() override { return mixer_; }
+
+    // Completes the --audio-out file (also done on destruction); a failure counts as a write error.
+    void FinishAudioOut();
 
     int FramesRun() const { return frame_; }
     bool MouseCaptured() const { return captured_; }
@@ -59,6 +66,8 @@ class HeadlessSystem final : public System {
 
     HeadlessOptions options_;
     std::uint32_t virtualNow_ = 0;
+    Mixer mixer_;
+    ClockedAudio audio_{mixer_};
     std::unique_ptr<TimerThread> timers_;
     MessageQueue queue_;
     WindowId window_ = 0;

@@ -9,6 +9,8 @@
 #include "platform/MessageQueue.h"
 #include "platform/Sjis.h"
 #include "platform/TimerThread.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SdlAudio.h"
 #include "platform/sdl/SdlKeys.h"
 
 namespace platform {
@@ -16,8 +18,9 @@ namespace {
 
 class SdlSystem final : public System {
   public:
-    SdlSystem() : timers_([this] { return Now(); }, false) {}
+    SdlSystem() : timers_([this] { return Now(); }, false), audio_(OpenAudioOutput(mixer_)) {}
     ~SdlSystem() override {
+        audio_.reset();
         if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();
     }
@@ -126,6 +129,7 @@ class SdlSystem final : public System {
         return timers_.Start(delayMs, std::move(callback));
     }
     void CancelTimer(std::uint32_t id) override { timers_.Cancel(id); }
+    Mixer& Audio() override { return mixer_; }
 
   private:
     static constexpr WindowId kWindow = 1;
@@ -223,6 +227,8 @@ class SdlSystem final : public System {
     WindowProc proc_ = nullptr;
     MessageQueue queue_;
     TimerThread timers_;
+    Mixer mixer_;
+    std::unique_ptr<AudioOutput> audio_;
 };
 
 }  // namespace

@@ -1,0 +1,150 @@
+#include "sound/Mp3.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "app/ErrorLog.h"
+#include "platform/System.h"
+#include "res/Text.h"
+#include "sound/WaveFile.h"
+
+CMp3::~CMp3() {
+    Close();
+}
+
+int CMp3::Open(const std::uint8_t* data, std::uint32_t size) {
+    CLockGuard guard(lock);
+    if (!data || size == 0) return 2;
+    const std::span<const std::uint8_t> file(data, size);
+    WaveChunks wave;
+    const int parsed = ParseWave(file, &wave);
+    if (parsed == kWaveNoFormat || parsed == kWaveNoData) return parsed;
+    if (parsed == kWaveOk) {
+        chunk = wave.format.blockAlign;
+        if (chunk == 0) return 1;
+        srcStart = wave.data.data();
+        srcLength = static_cast<std::uint32_t>(wave.data.size());
+        return OpenPieces(wave.format, wave.formatExtra, chunk);
+    }
+    MpegHeader header;
+    std::span<const std::uint8_t> range;
+    if (ReadMp3(file, &header, &range) != kMpegOk) return 1;
+    chunk = 10 * header.frameSize;
+    srcStart = range.data();
+    srcLength = static_cast<std::uint32_t>(range.size());
+    return OpenPieces(mp3Format, mp3Extra, chunk - 4);
+}
+
+// The converter is sized for pieces of `pieceBytes`; the whole-source view never reaches past
+// the data, however short it is.
+int CMp3::OpenPieces(const platform::WaveFormat& format, std::span<const std::uint8_t> extra,
+                     std::uint32_t pieceBytes) {
+    const int result = OpenConverter(format, extra, srcStart, pieceBytes);
+    sourceBlock = std::min(sourceBlock, srcLength);
+    return result;
+}
+
+int CMp3::OpenStream(const std::uint8_t* data, std::uint32_t size) {
+    CLockGuard guard(lock);
+    Close();
+    fileCopy.reset(new (std::nothrow) std::uint8_t[size ? size : 1]);
+    if (!fileCopy) {
+        platform::Sys().DebugOutput(
+            res::Sjis(u8"CSoundBuffer:CreateStreamSoundBuffer メモリたりまへん\n"));
+        return 1;
+    }
+    if (data && size) std::memcpy(fileCopy.get(), data, size);
+    const int result = Open(data ? fileCopy.get() : nullptr, size);
+    if (result != 0) {
+        Close();
+        return result;
+    }
+    storeSize = kStoreBlocks * pcmBlock;
+    // The store holds 32 converted blocks; a source shorter than that is refused.
+    if (storeSize / kStoreBlocks != pcmBlock || srcLength < storeSize) {
+        Close();
+        return 1;
+    }
+    store.reset(new (std::nothrow) std::uint8_t[storeSize]);
+    if (!store) {
+        Close();
+        return 1;
+    }
+    storeFill = srcPos = 0;
+    atEnd = 0;
+    stream->Reset();
+    Refill(0);
+    return 0;
+}
+
+int CMp3::Refill(int loop) {
+    CLockGuard guard(lock);
+    if (!store || !stream) return kNothingConverted;
+    while (storeSize - storeFill >= pcmBlock) {
+        const std::uint32_t piece = std::min(chunk, srcLength - srcPos);
+        const std::uint8_t* at = srcStart + srcPos;
+        srcPos += piece;
+        const bool last = piece < chunk;
+        const std::int64_t converted =
+            stream->Convert({at, piece}, {store.get() + storeFill, storeSize - storeFill}, last);
+        if (converted <= 0) return kNothingConverted;
+        storeFill += static_cast<std::uint32_t>(converted);
+        if (!last) continue;
+        ErrorLog().Log("%s", res::Sjis(u8"Mp3Fileの終端に来てるもよう"));
+        atEnd = 1;
+        if (loop) {
+            srcPos = 0;
+        } else {
+            std::memset(store.get() + storeFill, 0, storeSize - storeFill);
+        }
+        return kAtEnd;
+    }
+    return kStoreFull;
+}
+
+int CMp3::CopyPcm(std::uint8_t* destination, std::uint32_t n, int loop) {
+    CLockGuard guard(lock);
+    while (storeFill < n) {
+        ErrorLog().Log(
+            res::Sjis(u8"CMp3::CopyPcmで有効なバッファサイズより大きいサイズを要求された "
+                      u8"ValidSize %d demandSize %d"),
+            static_cast<int>(storeFill), static_cast<int>(n));
+        std::memcpy(destination, store.get(), storeFill);
+        destination += storeFill;
+        n -= storeFill;
+        storeFill = 0;
+        Refill(loop);
+        if (storeFill == 0) {
+            std::memset(destination, 0, n);
+            return kEnded;
+        }
+    }
+    std::memcpy(destination, store.get(), n);
+    storeFill -= n;
+    std::memmove(store.get(), store.get() + n, storeFill);
+    return Refill(loop);
+}
+
+void CMp3::Rewind() {
+    CLockGuard guard(lock);
+    if (!stream) return;
+    srcPos = storeFill = 0;
+    atEnd = 0;
+    stream->Reset();
+    Refill(0);
+}
+
+int CMp3::Close() {
+    CLockGuard guard(lock);
+    if (!fileCopy && !IsOpen()) return 1;
+    CAcm::Close();
+    fileCopy.reset();
+    store.reset();
+    storeSize = storeFill = 0;
+    srcStart = nullptr;
+    srcLength = srcPos = 0;
+    atEnd = 0;
+    chunk = 0;
+    return 0;
+}

@@ -1,0 +1,80 @@
+#include "sound/SoundChannels.h"
+
+namespace {
+
+constexpr std::int32_t kVoiceDucking = 700;
+bool musicLowered = false;
+
+bool IsBuf(std::string_view file) {
+    return file.size() == 3 && (file[0] | 0x20) == 'b' && (file[1] | 0x20) == 'u' &&
+           (file[2] | 0x20) == 'f';
+}
+
+}  // namespace
+
+ChannelGroup GroupOfChannel(int index) {
+    if (index < 2) return ChannelGroup::Music;
+    if (index < 5) return ChannelGroup::Effects;
+    return ChannelGroup::Voice;
+}
+
+void BindChannels(std::span<CSoundChannel, kSoundChannels> channels, const CArchive* music,
+                  const CArchive* effects, const CArchive* voices) {
+    for (int i = 0; i < kSoundChannels; ++i) {
+        const ChannelGroup group = GroupOfChannel(i);
+        channels[i].SetSource(group == ChannelGroup::Music     ? music
+                              : group == ChannelGroup::Effects ? effects
+                                                               : voices);
+    }
+}
+
+void ApplyChannelSetting(CSoundChannel& channel, int mute, std::int32_t volume) {
+    channel.buffer.SetMute(mute);
+    channel.buffer.SetVolume(volume);
+}
+
+void SetChannelVolume(CSoundChannel& channel, std::int32_t volume) {
+    channel.volume = volume;
+    channel.fadeTarget = volume;
+    channel.buffer.SetVolume(volume);
+}
+
+void LowerMusicDuringVoice(std::span<CSoundChannel, kSoundChannels> channels,
+                           std::int32_t musicVolume) {
+    if (!channels[0].IsPlaying() && !channels[1].IsPlaying()) return;
+    const bool voice =
+        channels[5].IsPlaying() || channels[6].IsPlaying() || channels[7].IsPlaying();
+    if (voice == musicLowered) return;
+    musicLowered = voice;
+    const std::int32_t level = voice ? musicVolume - kVoiceDucking : musicVolume;
+    channels[0].buffer.SetVolume(level);
+    channels[1].buffer.SetVolume(level);
+}
+
+bool MusicLowered() {
+    return musicLowered;
+}
+
+void SndLoad(CSoundChannel& channel, std::string_view file) {
+    channel.StopNow();
+    channel.Load(CSoundChannel::kLoadStream, file);
+}
+
+int SndPlay(CSoundChannel& channel, std::string_view file, int loop, bool fade, int time) {
+    if (channel.IsPlaying()) channel.StopNow();
+    if (IsBuf(file)) return channel.Replay(loop);
+    if (fade) return channel.PlayFadeIn(CSoundChannel::kLoadStream, file, loop, 0, time);
+    return channel.PlayNow(CSoundChannel::kLoadStream, file, loop);
+}
+
+void SndStop(CSoundChannel& channel, bool fade, int time) {
+    if (fade) {
+        channel.StopFadeOut(1, time);
+    } else {
+        channel.StopNow();
+    }
+}
+
+int SndPlayIs(CSoundChannel& channel) {
+    return channel.IsPlaying();
+}

@@ -1,0 +1,313 @@
+// Ogg Vorbis from memory, the MPEG frame header and ID3 tags, and piecewise MP3 conversion.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "app/ErrorLog.h"
+#include "res/Text.h"
+#include "sound/Acm.h"
+#include "sound/Mp3.h"
+#include "sound/OggVorbis.h"
+#include "sound/WaveFile.h"
+#include "tests/sound/SoundFixtures.h"
+
+namespace {
+
+// The whole sound decoded in one request.
+std::vector<std::uint8_t> DecodeAll(COggVorbis& ogg) {
+    std::vector<std::uint8_t> pcm(ogg.TotalBytes());
+    EXPECT_EQ(ogg.Decode(pcm.data(), static_cast<std::uint32_t>(pcm.size()), 0),
+              COggVorbis::kDecoded);
+    ogg.Rewind();
+    ogg.ClearCarry();
+    return pcm;
+}
+
+class OggTest : public SoundTest {
+  protected:
+    std::vector<std::uint8_t> file = OggOf(Tone(44100, 2, 1.0, 440));
+};
+
+TEST_F(OggTest, OpenResults) {
+    COggVorbis ogg;
+    const std::uint8_t notOgg[] = {'R', 'I', 'F', 'F', 0, 0, 0, 0};
+    std::vector<std::uint8_t> damaged(file.begin(), file.begin() + 64);
+    EXPECT_EQ(ogg.OpenInPlace(nullptr, 10), 1);
+    EXPECT_EQ(ogg.OpenCopy(nullptr, 10), 1);
+    EXPECT_EQ(ogg.OpenInPlace(notOgg, sizeof notOgg), 2);
+    EXPECT_EQ(ogg.OpenCopy(notOgg, sizeof notOgg), 2);
+    EXPECT_EQ(ogg.OpenInPlace(damaged.data(), 64), 3);
+    EXPECT_EQ(ogg.OpenCopy(damaged.data(), 64), 1);
+    EXPECT_FALSE(ogg.IsOpen());
+    EXPECT_EQ(ogg.Format(), nullptr);
+
+    // A copy outlives the caller's data.
+    std::vector<std::uint8_t> temporary = file;
+    ASSERT_EQ(ogg.OpenCopy(temporary.data(), static_cast<std::uint32_t>(temporary.size())), 0);
+    std::fill(temporary.begin(), temporary.end(), 0);
+    ASSERT_NE(ogg.Format(), nullptr);
+    EXPECT_EQ(ogg.Format()->channels, 2);
+    EXPECT_EQ(ogg.Format()->samplesPerSec, 44100u);
+    EXPECT_EQ(ogg.Format()->avgBytesPerSec, 176400u);
+    EXPECT_EQ(ogg.TotalBytes(), 44100u * 4);
+    EXPECT_GT(Rms(Samples(DecodeAll(ogg)), 0, 44100), 5000);
+    ogg.Close();
+    EXPECT_EQ(ogg.TotalBytes(), 0u);
+}
+
+TEST_F(OggTest, DecodeCarriesEndsAndLoops) {
+    COggVorbis ogg;
+    ASSERT_EQ(ogg.OpenInPlace(file.data(), static_cast<std::uint32_t>(file.size())), 0);
+    const std::vector<std::uint8_t> whole = DecodeAll(ogg);
+    const std::uint32_t total = ogg.TotalBytes();
+
+    // Small requests are served from the carry of the last decoded block.
+    std::vector<std::uint8_t> piece(400);
+    EXPECT_EQ(ogg.Decode(piece.data(), 400, 0), COggVorbis::kDecoded);
+    EXPECT_EQ(ogg.Decode(piece.data(), 400, 0), COggVorbis::kFromCarry);
+    EXPECT_EQ(0, std::memcmp(piece.data(), whole.data() + 400, 400));
+
+    // A request that crosses the end: the rest is silence, result 99.
+    ogg.Rewind();
+    ogg.ClearCarry();
+    std::vector<std::uint8_t> skip(total - 1000);
+    ogg.Decode(skip.data(), static_cast<std::uint32_t>(skip.size()), 0);
+    std::vector<std::uint8_t> tail(4000, 0xEE);
+    EXPECT_EQ(ogg.Decode(tail.data(), 4000, 0), COggVorbis::kEnded);
+    EXPECT_EQ(0, std::memcmp(tail.data(), whole.data() + total - 1000, 1000));
+    EXPECT_TRUE(
+        std::all_of(tail.begin() + 1000, tail.end(), [](std::uint8_t b) { return b == 0; }));
+
+    // Looping: the end is followed directly by the start in the same request.
+    ogg.Rewind();
+    ogg.ClearCarry();
+    ogg.Decode(skip.data(), static_cast<std::uint32_t>(skip.size()), 1);
+    EXPECT_EQ(ogg.Decode(tail.data(), 4000, 1), COggVorbis::kDecoded);
+    EXPECT_EQ(0, std::memcmp(tail.data(), whole.data() + total - 1000, 1000));
+    EXPECT_EQ(0, std::memcmp(tail.data() + 1000, whole.data(), 3000));
+}
+
+TEST_F(OggTest, SeekCallbackWithAnUnknownOriginRestarts) {
+    COggVorbis ogg;
+    ASSERT_EQ(ogg.OpenInPlace(file.data(), static_cast<std::uint32_t>(file.size())), 0);
+    ASSERT_EQ(COggVorbis::SeekMemory(&ogg, 100, SEEK_SET), 0);
+    EXPECT_EQ(COggVorbis::TellMemory(&ogg), 100);
+    EXPECT_EQ(COggVorbis::SeekMemory(&ogg, -200, SEEK_CUR), -1);
+    EXPECT_EQ(COggVorbis::TellMemory(&ogg), 100);
+    EXPECT_EQ(COggVorbis::SeekMemory(&ogg, 10, SEEK_END), 0);  // beyond the end: reads give 0
+    char byte = 0;
+    EXPECT_EQ(COggVorbis::ReadMemory(&byte, 1, 1, &ogg), 0u);
+    EXPECT_EQ(COggVorbis::SeekMemory(&ogg, 5, 3), 0);
+    EXPECT_EQ(COggVorbis::TellMemory(&ogg), 0);
+    EXPECT_EQ(ErrorLog().GetLastMessage(), res::Sjis(u8"COggVorbis::fseek_memoryで無効なorigin"));
+    EXPECT_EQ(COggVorbis::TellMemory(nullptr), -1);
+    EXPECT_EQ(COggVorbis::CloseMemory(nullptr), -1);
+}
+
+TEST_F(OggTest, DamagedStreamEndsInsteadOfReadingForever) {
+    for (int loop : {0, 1}) {
+        std::vector<std::uint8_t> copy = file;
+        COggVorbis ogg;
+        ASSERT_EQ(ogg.OpenInPlace(copy.data(), static_cast<std::uint32_t>(copy.size())), 0);
+        // Everything after the headers is destroyed once the stream is open.
+        for (std::size_t i = copy.size() / 3; i < copy.size(); ++i)
+            copy[i] = static_cast<std::uint8_t>(i * 37);
+        std::vector<std::uint8_t> out(ogg.TotalBytes() * 3);
+        EXPECT_EQ(ogg.Decode(out.data(), static_cast<std::uint32_t>(out.size()), loop),
+                  COggVorbis::kEnded)
+            << loop;
+    }
+}
+
+TEST(MpegHeaderTest, FrameHeaderFields) {
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        int result;
+        int layer;
+        std::uint32_t bitrate;
+        std::uint32_t rate;
+        int channels;
+        std::uint32_t frameSize;
+    } cases[] = {
+        {{0xFF, 0xFB, 0x90, 0x00}, kMpegOk, 3, 128, 44100, 2, 417},
+        {{0xFF, 0xFB, 0xE8, 0xC0}, kMpegOk, 3, 320, 32000, 1, 1440},
+        {{0xFF, 0xFD, 0x94, 0x40}, kMpegOk, 2, 160, 48000, 2, 480},
+        {{0xFF, 0xFF, 0x10, 0x00}, kMpegOk, 1, 32, 44100, 2, 104},
+        {{0xFF, 0xF9, 0x90, 0x00}, kMpegInvalid, 0, 0, 0, 0, 0},  // layer bits 00
+        {{0xFF, 0xFB, 0x00, 0x00}, kMpegInvalid, 3, 0, 0, 0, 0},  // free format
+        {{0xFF, 0xFB, 0xF0, 0x00}, kMpegInvalid, 3, 0, 0, 0, 0},  // bitrate index 15
+        {{0xFF, 0xFB, 0x9C, 0x00}, kMpegInvalid, 3, 0, 0, 0, 0},  // rate index 3
+        {{0xFF, 0xE2, 0x90, 0x00}, kMpegNotMpeg1, 0, 0, 0, 0, 0},
+        {{0xFF, 0xF3, 0x90, 0x00}, kMpegNotMpeg1, 0, 0, 0, 0, 0},  // MPEG-2
+        {{0xFE, 0xFB, 0x90, 0x00}, kMpegNoSync, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        MpegHeader h;
+        ASSERT_EQ(ParseMpegHeader(c.bytes, &h), c.result)
+            << int(c.bytes[1]) << " " << int(c.bytes[2]);
+        if (c.result == kMpegInvalid) {
+            EXPECT_EQ(h.layer, c.layer);
+        }
+        if (c.result != kMpegOk) continue;
+        EXPECT_EQ(h.layer, c.layer);
+        EXPECT_EQ(h.bitrate, c.bitrate);
+        EXPECT_EQ(h.rate, c.rate);
+        EXPECT_EQ(h.channels, c.channels);
+        EXPECT_EQ(h.frameSize, c.frameSize);
+    }
+}
+
+class Mp3Test : public SoundTest {};
+
+TEST_F(Mp3Test, WholeFileOpenResults) {
+    std::vector<std::uint8_t> frame(400, 0);
+    auto withHeader = [&](std::uint8_t b0, std::uint8_t b1) {
+        std::vector<std::uint8_t> f = frame;
+        f[0] = b0;
+        f[1] = b1;
+        f[2] = 0x90;
+        return f;
+    };
+    std::vector<std::uint8_t> bigTag = WithId3Tags(withHeader(0xFF, 0xFB), 300);
+    bigTag.resize(300 + 100);  // the tag leaves 100 bytes
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> data;
+        int acm;
+        int mp3;
+    } cases[] = {
+        {"128 bytes", std::vector<std::uint8_t>(128, 0xFF), 5, 1},
+        {"tag leaves too little", bigTag, 6, 1},
+        {"no sync", withHeader(0x00, 0xFB), 7, 1},
+        {"second byte 0xE2", withHeader(0xFF, 0xE2), 8, 1},
+        {"layer bits 00", withHeader(0xFF, 0xF9), 1, 1},
+        {"layer III", withHeader(0xFF, 0xFB), 0, 0},
+    };
+    for (const Case& c : cases) {
+        CAcm acm;
+        CMp3 mp3;
+        EXPECT_EQ(acm.Open(c.data.data(), static_cast<std::uint32_t>(c.data.size())), c.acm)
+            << c.what;
+        EXPECT_EQ(mp3.Open(c.data.data(), static_cast<std::uint32_t>(c.data.size())), c.mp3)
+            << c.what;
+    }
+    // Layer bits 00 also leave a debug text.
+    const std::string logPath = TempPath("debug.log");
+    Install("", logPath);
+    CAcm acm;
+    const auto layerless = withHeader(0xFF, 0xF9);
+    EXPECT_EQ(acm.Open(layerless.data(), static_cast<std::uint32_t>(layerless.size())), 1);
+    Install("");
+    std::ifstream log(logPath);
+    std::string line;
+    std::getline(log, line);
+    EXPECT_EQ(line, "log\tCAcm::Open MP3が無効なレイヤ");
+}
+
+TEST_F(Mp3Test, TagsAreNotAudio) {
+    const auto mp3 = Mp3Of(Tone(44100, 2, 0.5, 440), 128000);
+    const auto tagged = WithId3Tags(mp3, 2000);
+    CAcm plain;
+    CAcm withTags;
+    ASSERT_EQ(plain.Open(mp3.data(), static_cast<std::uint32_t>(mp3.size())), 0);
+    ASSERT_EQ(withTags.Open(tagged.data(), static_cast<std::uint32_t>(tagged.size())), 0);
+    // The source starts 4 bytes into the first frame after the ID3v2 tag and stops before the ID3v1
+    // tag.
+    EXPECT_EQ(withTags.Source().data(), tagged.data() + 2000 + 4);
+    EXPECT_EQ(withTags.Source().size(), mp3.size() - 4);
+    EXPECT_EQ(withTags.Mp3Format().formatTag, platform::WAVE_FORMAT_MPEGLAYER3);
+    EXPECT_EQ(withTags.Mp3Format().avgBytesPerSec, 16000u);
+    ASSERT_EQ(plain.PcmBlock(), withTags.PcmBlock());
+    std::vector<std::uint8_t> a(plain.PcmBlock() + 4096);
+    std::vector<std::uint8_t> b(withTags.PcmBlock() + 4096);
+    ASSERT_EQ(plain.ConvertAll(a), 0);
+    ASSERT_EQ(withTags.ConvertAll(b), 0);
+    ASSERT_GT(plain.ConvertedLength(), 44100u * 4 * 4 / 10);
+    ASSERT_EQ(plain.ConvertedLength(), withTags.ConvertedLength());
+    EXPECT_EQ(0, std::memcmp(a.data(), b.data(), plain.ConvertedLength()));
+    EXPECT_GT(Rms(Samples({a.data(), plain.ConvertedLength()}), 2000, 20000), 5000);
+}
+
+TEST_F(Mp3Test, ConverterResults) {
+    CAcm acm;
+    platform::WaveFormat unknown{0x1234, 2, 44100, 1000, 4, 16, 0};
+    const std::uint8_t data[16] = {};
+    EXPECT_EQ(acm.OpenConverter(unknown, {}, data, 16), 1);
+    std::vector<std::uint8_t> out(100);
+    EXPECT_EQ(acm.ConvertAll(out), 1);
+    // PCM passes through as it is.
+    ASSERT_EQ(acm.OpenConverter(platform::Pcm16Format(2, 44100), {}, data, 16), 0);
+    EXPECT_EQ(acm.PcmBlock(), 16u);
+    EXPECT_EQ(acm.ConvertAll(out), 0);
+    EXPECT_EQ(acm.ConvertedLength(), 16u);
+    platform::WaveFormat ima{platform::WAVE_FORMAT_IMA_ADPCM, 1, 22050, 11100, 256, 4, 2};
+    const std::uint8_t extra[2] = {0xF9, 0x01};  // 505 samples per block
+    EXPECT_EQ(acm.OpenConverter(ima, extra, data, 0), 3);
+    ASSERT_EQ(acm.OpenConverter(ima, extra, data, 16), 0);
+    EXPECT_EQ(acm.PcmBlock(), 505u * 2);
+    EXPECT_EQ(acm.ConvertAll({}), 2);
+}
+
+TEST_F(Mp3Test, StreamingCopiesPiecesEndsAndLoops) {
+    // 320 kbit/s mono at 32 kHz: 1440-byte frames, a store of 32 x 11 frames of PCM, so the file
+    // must hold more than 20 seconds to stream.
+    const auto longMp3 = Mp3Of(Tone(32000, 1, 21.0, 300), 320000);
+    const auto shortMp3 = Mp3Of(Tone(32000, 1, 19.0, 300), 320000);
+    CMp3 tooShort;
+    EXPECT_EQ(tooShort.OpenStream(shortMp3.data(), static_cast<std::uint32_t>(shortMp3.size())), 1);
+    CMp3 stream;
+    ASSERT_EQ(stream.OpenStream(longMp3.data(), static_cast<std::uint32_t>(longMp3.size())), 0);
+    EXPECT_EQ(stream.PcmFormat()->channels, 1);
+    EXPECT_EQ(stream.PcmFormat()->samplesPerSec, 32000u);
+    std::vector<std::uint8_t> second(64000);
+    std::size_t delivered = 0;
+    int result = 0;
+    while ((result = stream.CopyPcm(second.data(), 64000, 0)) != CMp3::kEnded) {
+        delivered += 64000;
+        ASSERT_LT(delivered, 64000u * 30);
+    }
+    // The request that crossed the end has a silent tail; about 21 seconds came out in all (the
+    // first frame is lost to the source offset).
+    std::size_t sound = second.size();
+    while (sound > 0 && second[sound - 1] == 0) --sound;
+    EXPECT_LT(sound, second.size() - 1000);
+    EXPECT_GT(Rms(Samples(std::span(second).subspan(0, 2000)), 0, 500), 3000);
+    EXPECT_NEAR(static_cast<double>(delivered + sound), 21.0 * 64000, 0.1 * 64000);
+    stream.Rewind();
+    EXPECT_NE(stream.CopyPcm(second.data(), 64000, 0), CMp3::kEnded);
+
+    // Looping never ends.
+    for (int i = 0; i < 50; ++i)
+        ASSERT_NE(stream.CopyPcm(second.data(), 64000, 1), CMp3::kEnded) << i;
+    EXPECT_EQ(stream.Close(), 0);
+    EXPECT_EQ(stream.Close(), 1);
+}
+
+TEST(WaveFileTest, ChunksAreFoundAndBounded) {
+    const std::vector<std::uint8_t> data = {1, 2, 3, 4};
+    auto wave = WaveOf(platform::Pcm16Format(1, 8000), {}, data);
+    WaveChunks chunks;
+    ASSERT_EQ(ParseWave(wave, &chunks), kWaveOk);
+    EXPECT_EQ(chunks.format.samplesPerSec, 8000u);
+    EXPECT_EQ(chunks.data.size(), 4u);
+    // A data chunk that claims more than the file holds is cut at the end of the file.
+    auto truncated = wave;
+    truncated.resize(truncated.size() - 2);
+    ASSERT_EQ(ParseWave(truncated, &chunks), kWaveOk);
+    EXPECT_EQ(chunks.data.size(), 2u);
+    auto noData = wave;
+    std::memcpy(noData.data() + 36, "junk", 4);
+    EXPECT_EQ(ParseWave(noData, &chunks), kWaveNoData);
+    auto noFormat = wave;
+    std::memcpy(noFormat.data() + 12, "junk", 4);
+    EXPECT_EQ(ParseWave(noFormat, &chunks), kWaveNoFormat);
+    auto notWave = wave;
+    std::memcpy(notWave.data() + 8, "AVI ", 4);
+    EXPECT_EQ(ParseWave(notWave, &chunks), kWaveNotRiff);
+    const std::vector<std::uint8_t> lying = {'R', 'I', 'F', 'F', 2, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    EXPECT_EQ(ParseWave(lying, &chunks), kWaveNoFormat);
+}
+
+}  // namespace
