@@ -87,6 +87,7 @@ class GlyphCache {
         for (auto& [name, face] : faces_)
             if (face.face) FT_Done_Face(face.face);
         if (library_) FT_Done_FreeType(library_);
+        FcFini();  // the cache lives until the process ends; fontconfig's data goes with it
     }
     GlyphCache(const GlyphCache&) = delete;
     GlyphCache& operator=(const GlyphCache&) = delete;
