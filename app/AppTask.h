@@ -11,6 +11,9 @@ class CAppTask : public CTask, public CEventListener {
     void EndTask();
     // Makes this task wait until `other` ends.
     void WaitFor(CAppTask& other);
+    // A menu command or shortcut the application hands to this screen while it runs (the
+    // command ids of the main menu); a screen acts on those it serves and ignores the rest.
+    virtual void MenuCommand(std::uint32_t) {}
 
     CWaitToken token;
 };

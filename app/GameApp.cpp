@@ -75,30 +75,202 @@ bool CGameApp::ReadInstallInfo() {
     return true;
 }
 
-std::int32_t CGameApp::WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
+std::int32_t CGameApp::WndProc(WindowId w, std::uint32_t message, std::uint32_t wParam,
                                std::int32_t lParam) {
     switch (message) {
         case platform::WM_ERASEBKGND:
             return 1;
+        case platform::WM_ACTIVATEAPP:
+            // Switched away: back to the window, but the setting stays as the player chose.
+            if (wParam == 0 && draw.IsFullScreen()) ShowWindowed();
+            return 0;
         case platform::WM_SYSCOMMAND:
             if (wParam == platform::SC_CLOSE) {
                 RequestExit();
                 return 1;
             }
-            if (wParam == platform::SC_SCREENSAVE) return 1;
+            return wParam == platform::SC_SCREENSAVE ? 1 : 0;
+        case platform::WM_SYSKEYUP:
+            if (wParam == platform::VK_RETURN) ToggleFullScreenSetting();
             return 0;
         case platform::WM_KEYUP:
-            if (wParam == 'E') RequestExit();
+            KeyUp(wParam);
             return 0;
         case platform::WM_COMMAND:
-            if (platform::LowWord(wParam) == kCommandExit) RequestExit();
+            Command(platform::LowWord(wParam));
             return 0;
         default:
-            return CTKSApp::WndProc(window, message, wParam, lParam);
+            return CTKSApp::WndProc(w, message, wParam, lParam);
     }
 }
 
+void CGameApp::KeyUp(std::uint32_t key) {
+    switch (key) {
+        case 'C':
+            if (!CanOpenMenuScreen()) return;
+            TellIfRunning(screens.optionDialog, kCommandOtherSettings);
+            TellIfRunning(screens.gameMain, kCommandOtherSettings);
+            return;
+        case 'E':
+            RequestExit();
+            return;
+        case 'L': {
+            const int state = platform::Sys().GetMenuState(window.window, kCommandLoad);
+            if (state >= 0 && (state & (platform::MF_GRAYED | platform::MF_DISABLED)) == 0)
+                OpenLoad();
+            return;
+        }
+        case 'T':
+            ReturnToTitle();
+            return;
+        default:
+            return;
+    }
+}
+
+void CGameApp::Command(std::uint32_t id) {
+    switch (id) {
+        case kCommandReturnToTitle:
+            ReturnToTitle();
+            return;
+        case kCommandSave:
+            if (CanOpenMenuScreen()) TellIfRunning(screens.gameMain, kCommandSave);
+            return;
+        case kCommandLoad:
+            OpenLoad();
+            return;
+        case kCommandExit:
+            RequestExit();
+            return;
+        case kCommandWindow:
+            if (draw.IsFullScreen()) ShowWindowed();
+            settings().fullScreen = 0;
+            return;
+        case kCommandFullScreen:
+            if (!draw.IsFullScreen()) ShowFullScreen();
+            settings().fullScreen = 1;
+            return;
+        case kCommandSkipEffects:
+            Toggle(settings().skipEffects, id);
+            return;
+        case kCommandSkipUnread:
+            Toggle(settings().skipUnread, id);
+            return;
+        case kCommandChoiceMouseFollow:
+            Toggle(settings().choiceMouseFollow, id);
+            return;
+        case kCommandLowerMusicDuringVoice:
+            Toggle(settings().lowerMusicDuringVoice, id);
+            return;
+        case kCommandShowMessageWindow:
+            Toggle(settings().messageWindowVisible, id);
+            TellIfRunning(screens.gameMain, id);
+            return;
+        case kCommandOtherSettings:
+            if (CanOpenMenuScreen()) TellIfRunning(screens.optionDialog, id);
+            return;
+        case kCommandMessageSkip:
+        case kCommandAutoMode:
+            TellIfRunning(screens.gameMain, id);
+            return;
+        case kCommandAbout:
+            platform::Sys().ShowAboutBox(window.window, GameTitle(), res::AboutText());
+            return;
+        default:
+            return;
+    }
+}
+
+void CGameApp::ToggleFullScreenSetting() {
+    if (settings().fullScreen == 1) {
+        if (draw.IsFullScreen()) draw.SetFullScreen(false);
+        settings().fullScreen = 0;
+    } else {
+        if (!draw.IsFullScreen()) draw.SetFullScreen(true);
+        settings().fullScreen = 1;
+    }
+    UpdateScreenMarks();
+}
+
+void CGameApp::ShowWindowed() {
+    draw.SetFullScreen(false);
+    UpdateScreenMarks();
+}
+
+void CGameApp::ShowFullScreen() {
+    draw.SetFullScreen(true);
+    UpdateScreenMarks();
+}
+
+void CGameApp::UpdateScreenMarks() {
+    const std::int32_t full = draw.IsFullScreen() ? 1 : 0;
+    MenuCheck(kCommandWindow, 1 - full);
+    MenuCheck(kCommandFullScreen, full);
+}
+
+void CGameApp::SetMenuChecksFromSettings() {
+    UpdateScreenMarks();
+    MenuCheck(kCommandSkipEffects, settings().skipEffects);
+    MenuCheck(kCommandSkipUnread, settings().skipUnread);
+    MenuCheck(kCommandChoiceMouseFollow, settings().choiceMouseFollow);
+    MenuCheck(kCommandLowerMusicDuringVoice, settings().lowerMusicDuringVoice);
+    MenuCheck(kCommandShowMessageWindow, settings().messageWindowVisible);
+}
+
+void CGameApp::Toggle(std::int32_t& setting, std::uint32_t id) {
+    setting = setting == 0 ? 1 : 0;
+    MenuCheck(id, setting);
+}
+
+void CGameApp::ReturnToTitle() {
+    // One question, whichever of these screens run: the answer holds for all of them.
+    CAppTask* const candidates[] = {screens.cgGallery, screens.sceneReplay, screens.gameMain,
+                                    screens.saveLoad};
+    bool asked = false;
+    for (CAppTask* screen : candidates) {
+        if (!IsRunning(screen)) continue;
+        if (!asked) Confirm(res::Sjis(u8"タイトルに戻ります、宜しいですか？"));
+        asked = true;
+        if (exitConfirm == 2) screen->MenuCommand(kCommandReturnToTitle);
+    }
+}
+
+void CGameApp::OpenLoad() {
+    if (!CanOpenMenuScreen()) return;
+    TellIfRunning(screens.title, kCommandLoad);
+    TellIfRunning(screens.gameMain, kCommandLoad);
+}
+
+bool CGameApp::IsRunning(const CAppTask* screen) const {
+    return screen && tasks.Contains(screen);
+}
+
+bool CGameApp::TellIfRunning(CAppTask* screen, std::uint32_t id) {
+    if (!IsRunning(screen)) return false;
+    screen->MenuCommand(id);
+    return true;
+}
+
+int CGameApp::CanOpenMenuScreen() const {
+    const CAppTask* const candidates[] = {screens.gameMain, screens.title, screens.movies[0],
+                                          screens.movies[1], screens.saveLoad};
+    for (const CAppTask* screen : candidates) {
+        if (IsRunning(screen) && !screen->token.IsWaiting()) return 1;
+    }
+    return 0;
+}
+
+void CGameApp::MenuCheck(std::uint32_t id, std::int32_t value) {
+    platform::Sys().CheckMenuItem(window.window, id, value == 1);
+}
+
+void CGameApp::MenuEnable(std::uint32_t id, std::int32_t on) {
+    platform::Sys().EnableMenuItem(window.window, id, on != 0);
+}
+
 void CGameApp::RequestExit() {
+    // A playing movie stops before the question is asked.
+    for (CAppTask* movie : screens.movies) TellIfRunning(movie, kCommandExit);
     Confirm(res::Sjis(u8"ゲームを終了します、宜しいですか？"));
     quitRequested = 1;
 }
@@ -110,23 +282,38 @@ int CGameApp::Confirm(const char* textSjis) {
     return 1;
 }
 
-int CGameApp::Run() {
-    if (!OpenGameData(install, &archives, &tables)) return 0;
-    LoadPlayerData();
+bool CGameApp::StartUp() {
+    if (!OpenGameData(install, &archives, &tables)) return false;
+    const platform::Menu menu = res::MenuResource(kMainMenuResource);
+    window.SetMainMenu(&menu);
+    LoadSystemData();
+    SetMenuChecksFromSettings();
+    if ((settings().fullScreen != 0) != (draw.IsFullScreen() != 0)) {
+        draw.SetFullScreen(settings().fullScreen != 0);
+        UpdateScreenMarks();
+    }
+    LoadReadRecord();
     tasks.Add(&draw, PriorityPresent);
     movieSkip = persist::LoadSettingsFile(install.installPath);
-    MainLoop();
+    return true;
+}
+
+int CGameApp::Run() {
+    if (StartUp()) MainLoop();
     Shutdown();
     return 0;
 }
 
-void CGameApp::LoadPlayerData() {
+void CGameApp::LoadSystemData() {
     // The script engine reports a missing "name.csv"; the defaults then have no speakers.
     if (auto names = archives.script.ReadAll("name.csv")) {
         systemData->SetSpeakers(ParseSpeakerTable(*names));
     }
     systemData->SetDataDirectory(install.installPath);
     systemData->LoadSystemData();
+}
+
+void CGameApp::LoadReadRecord() {
     readRecord->SetDataDirectory(install.installPath);
     readRecord->SetScripts(&archives.script);
     if (!readRecord->LoadReadRecord()) {
@@ -151,6 +338,7 @@ void CGameApp::MainLoop() {
 }
 
 void CGameApp::Shutdown() {
+    if (draw.IsFullScreen()) ShowWindowed();
     systemData->SaveSystemData();
     readRecord->SaveReadRecord();
     ErrorLog().Log("Shutdown: release the single-instance mutex");

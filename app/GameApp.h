@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/AppTask.h"
 #include "app/TKSApp.h"
 #include "persist/ReadRecord.h"
 #include "persist/SystemData.h"
 #include "platform/NamedMutex.h"
+#include "res/Menu.h"
 #include "resource/GameData.h"
 
 struct InstallInfo {
@@ -28,8 +30,16 @@ inline constexpr std::string_view kRegistryKey = "Software\\ORI\\VESPERINE";
 inline constexpr std::string_view kAppMutexName = "VESPERINE_app";
 inline constexpr std::string_view kLauncherMutexName = "VESPERINE_menu";
 
-// Menu command ids.
-inline constexpr std::uint32_t kCommandExit = 40047;
+// The screens the menu and the shortcut keys reach; null while a screen does not exist.
+struct MenuScreens {
+    CAppTask* gameMain = nullptr;
+    CAppTask* title = nullptr;
+    CAppTask* movies[2] = {};
+    CAppTask* saveLoad = nullptr;
+    CAppTask* cgGallery = nullptr;
+    CAppTask* sceneReplay = nullptr;
+    CAppTask* optionDialog = nullptr;
+};
 
 class CGameApp : public CTKSApp {
   public:
@@ -46,27 +56,55 @@ class CGameApp : public CTKSApp {
     // Install check: false (after the message) when the registry lacks the key or a value.
     bool ReadInstallInfo();
 
+    // Start-up after the window exists, up to the main loop; false when the game must end.
+    bool StartUp();
+
     // Quit confirmation, acted on by the main loop at the end of the next frame.
     void RequestExit();
     // OK/Cancel question; stores 2 in exitConfirm for OK, 1 otherwise. Always 1.
     int Confirm(const char* textSjis);
+    // Check mark of menu item `id`: on when value is 1.
+    void MenuCheck(std::uint32_t id, std::int32_t value);
+    // Menu item `id` enabled when `on` is not 0, grayed otherwise.
+    void MenuEnable(std::uint32_t id, std::int32_t on);
+    // 1 when a screen that may open the menu's screens runs and is not waiting for another task.
+    int CanOpenMenuScreen() const;
 
     InstallInfo install;
     std::unique_ptr<platform::NamedMutex> instanceMutex;
     std::int32_t movieSkip = 0;
     std::int32_t quitRequested = 0;
     std::int32_t exitConfirm = 0;
+    MenuScreens screens;
     GameArchives archives;
     StartupTables tables;
     std::unique_ptr<persist::CSystemData> systemData;
     std::unique_ptr<persist::CReadRecord> readRecord;
+    // The player's settings, kept in the system data.
+    persist::SystemData& settings() { return systemData->record; }
 
   private:
-    // Reads "system.dat" (its defaults take the speakers of "name.csv") and "kidoku.dat" from the
-    // install directory's "sys\".
-    void LoadPlayerData();
+    // Reads "system.dat" (its defaults take the speakers of "name.csv") from the install
+    // directory's "sys\".
+    void LoadSystemData();
+    // Reads "kidoku.dat" from there, or builds it for the script archive.
+    void LoadReadRecord();
     void MainLoop();
     void Shutdown();
+    void Command(std::uint32_t id);
+    void KeyUp(std::uint32_t key);
+    void ToggleFullScreenSetting();
+    void ShowWindowed();
+    void ShowFullScreen();
+    // Check marks of "ｳｲﾝﾄﾞｳ" and "ﾌﾙｽｸﾘｰﾝ" from the display's real state.
+    void UpdateScreenMarks();
+    void SetMenuChecksFromSettings();
+    void Toggle(std::int32_t& setting, std::uint32_t id);
+    void ReturnToTitle();
+    void OpenLoad();
+    // Hands `id` to the screen when it is in the task list.
+    bool TellIfRunning(CAppTask* screen, std::uint32_t id);
+    bool IsRunning(const CAppTask* screen) const;
 };
 
 CGameApp* GameApp();

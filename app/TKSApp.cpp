@@ -27,8 +27,14 @@ int CTKSApp::Run() {
     return 0;
 }
 
-int CTKSApp::Create(int wide, int high, int /*surfaceMemory*/, bool dibMode,
-                    const char* titleSjis) {
+int CTKSApp::Create(int wide, int high, int surfaceMemory, bool dibMode, const char* titleSjis) {
+    if (!Open(wide, high, surfaceMemory, dibMode, titleSjis)) return 0;
+    Run();
+    window.DestroyMainWindow();
+    return 1;
+}
+
+int CTKSApp::Open(int wide, int high, int surfaceMemory, bool dibMode, const char* titleSjis) {
     startDirectory = platform::CurrentDirectory();
     ErrorLog().SetDirectory(startDirectory);
     width = wide;
@@ -42,14 +48,14 @@ int CTKSApp::Create(int wide, int high, int /*surfaceMemory*/, bool dibMode,
     theApp = this;
     window.dispatcher.Add(this, 1);
     ErrorLog().Log("CDraw Initializing");
-    if (!draw.Initialize(window.window, width, height, dibMode)) return 0;
+    const std::uint32_t caps =
+        surfaceMemory == 0 ? kSystemMemory : static_cast<std::uint32_t>(surfaceMemory);
+    if (!draw.Initialize(window.window, width, height, false, caps, dibMode)) return 0;
     ErrorLog().Log("CDraw Initalized");
     window.dispatcher.Add(&draw, 1);
     window.dispatcher.Add(&MouseListener(), 1);
     window.SetClientSize(width, height);
     platform::Sys().ShowMainWindow(window.window);
-    Run();
-    window.DestroyMainWindow();
     return 1;
 }
 

@@ -21,6 +21,8 @@ class CTKSApp : public CEventListener {
     // 1 when the run ended normally, 0 when start-up stopped early.
     virtual int Create(int width, int height, int surfaceMemory, bool dibMode,
                        const char* titleSjis);
+    // The part of Create before Run: the window, the display and the first listeners. 1 on success.
+    int Open(int width, int height, int surfaceMemory, bool dibMode, const char* titleSjis);
 
     // Handles at most one queued window message: 1 to go on, 0 when the quit message was taken.
     static int PumpOne();

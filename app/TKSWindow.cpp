@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "app/TKSApp.h"
 #include "platform/System.h"
+#include "res/Icon.h"
 
 namespace {
 // The "TKS_CLASS" window property: which object owns which window.
@@ -21,6 +23,8 @@ int CTKSWindow::CreateMainWindow(const char* titleSjis) {
     if (!window) return 0;
     dispatcher.Add(this, 1);
     WindowObjects()[window] = this;
+    const res::IconImage icon = res::IconResource(kMainIconResource);
+    platform::Sys().SetIcon(window, icon.argb.data(), icon.width, icon.height);
     return 1;
 }
 
@@ -34,6 +38,12 @@ void CTKSWindow::DestroyMainWindow() {
 
 void CTKSWindow::SetClientSize(int width, int height) {
     if (window) platform::Sys().SetClientSize(window, width, height);
+}
+
+void CTKSWindow::SetMainMenu(const platform::Menu* menu) {
+    if (!window) return;
+    platform::Sys().SetMenu(window, menu);
+    if (theApp) SetClientSize(theApp->width, theApp->height);
 }
 
 std::int32_t CTKSWindow::WindowProcedure(WindowId window, std::uint32_t message,

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: routes every window message to its dispatcher's listeners.
 #include "app/EventDispatcher.h"
+#include "platform/System.h"
 
 class CTKSWindow : public CEventListener {
   public:
@@ -11,6 +12,8 @@ class CTKSWindow : public CEventListener {
     int CreateMainWindow(const char* titleSjis);
     void DestroyMainWindow();
     void SetClientSize(int width, int height);
+    // Attaches the menu bar (null removes it); the client area keeps the application's size.
+    void SetMainMenu(const platform::Menu* menu);
     std::int32_t WndProc(WindowId, std::uint32_t, std::uint32_t, std::int32_t) override {
         return 0;
     }

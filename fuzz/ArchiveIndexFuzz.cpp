@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "platform/headless/HeadlessSystem.h"
@@ -11,7 +10,7 @@
 
 namespace {
 
-// The file each input is written to, removed when the fuzzer ends.
+// The file each input is written to (and removed after it).
 const std::string& ArchivePath() {
     static const std::string path =
         "/tmp/vesperine-fuzz-archive-" + std::to_string(::getpid()) + ".arc";
@@ -23,7 +22,6 @@ const std::string& ArchivePath() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::InstallSystem(
         std::make_unique<platform::HeadlessSystem>(platform::HeadlessOptions{}));
-    std::atexit([] { std::remove(ArchivePath().c_str()); });
     return 0;
 }
 
@@ -44,5 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             archive.Position(entry.name);
         }
     }
+    std::remove(ArchivePath().c_str());
     return 0;
 }

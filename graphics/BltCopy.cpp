@@ -12,15 +12,10 @@
 
 namespace {
 
-template <class F>
-std::uint8_t* At(const PixelView& v, int x, int y) {
-    return v.Row(y) + static_cast<std::ptrdiff_t>(x) * F::kBytes;
-}
-
 // Runs `row(F, target row, source row, row index)` for every row of a clipped blit rectangle.
 template <class F, class RowFn>
 void ForRows(const PixelView& t, const PixelView& s, const BlitRect& r, RowFn&& row) {
-    for (int i = 0; i < r.h; ++i) row(At<F>(t, r.x, r.y + i), At<F>(s, r.sx, r.sy + i), i);
+    for (int i = 0; i < r.h; ++i) row(t.At<F>(r.x, r.y + i), s.At<F>(r.sx, r.sy + i), i);
 }
 
 }  // namespace
@@ -34,7 +29,7 @@ int CDirectDrawSurface::FillRect(int x, int y, int w, int h, int r, int g, int b
         using F = decltype(fmt);
         std::uint32_t colour = F::Pack(r & 0xFF, g & 0xFF, b & 0xFF);
         for (int row = y; row < y + h; ++row) {
-            std::uint8_t* p = At<F>(t, x, row);
+            std::uint8_t* p = t.At<F>(x, row);
             for (int i = 0; i < w; ++i) F::Store(p + i * F::kBytes, colour);
         }
     });
@@ -149,9 +144,9 @@ Rect CDirectDrawSurface::OpacityBlt(CDirectDrawSurface& background, int x, int y
     DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
         for (int i = 0; i < r.h; ++i) {
-            std::uint8_t* out = At<F>(t, r.x, r.y + i);
-            const std::uint8_t* under = At<F>(bg, r.x, r.y + i);
-            const std::uint8_t* in = At<F>(s, r.sx, r.sy + i);
+            std::uint8_t* out = t.At<F>(r.x, r.y + i);
+            const std::uint8_t* under = bg.At<F>(r.x, r.y + i);
+            const std::uint8_t* in = s.At<F>(r.sx, r.sy + i);
             if constexpr (F::kPacked16) {
                 // The paths differ only in their weights.
                 std::uint32_t wd = mmx ? 256 - o : 255 - o;
@@ -239,8 +234,8 @@ int CDirectDrawSurface::StretchBlt(int x, int y, int w, int h, CDirectDrawSurfac
             for (int tx = cx; tx < cx + cw; ++tx) {
                 std::int64_t srcX = sx + static_cast<std::int64_t>(tx - x) * sw / w;
                 if (srcX < 0 || srcX >= s.width) continue;
-                F::Store(At<F>(t, tx, ty),
-                         F::Load(At<F>(s, static_cast<int>(srcX), static_cast<int>(srcY))));
+                F::Store(t.At<F>(tx, ty),
+                         F::Load(s.At<F>(static_cast<int>(srcX), static_cast<int>(srcY))));
             }
         }
     });

@@ -10,16 +10,11 @@
 
 namespace {
 
-template <class F>
-std::uint8_t* At(const PixelView& v, int x, int y) {
-    return v.Row(y) + static_cast<std::ptrdiff_t>(x) * F::kBytes;
-}
-
 // Applies `op(pixel) -> pixel` to every pixel of a clipped rectangle.
 template <class F, class Op>
 void MapRect(const PixelView& v, int x, int y, int w, int h, Op&& op) {
     for (int row = y; row < y + h; ++row) {
-        std::uint8_t* p = At<F>(v, x, row);
+        std::uint8_t* p = v.At<F>(x, row);
         for (int i = 0; i < w; ++i, p += F::kBytes) F::Store(p, op(F::Load(p)));
     }
 }
@@ -103,7 +98,7 @@ int CDirectDrawSurface::Noise(int x, int y, int w, int h) {
     bool known = DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
         for (int row = y; row < y + h; ++row) {
-            std::uint8_t* p = At<F>(t, x, row);
+            std::uint8_t* p = t.At<F>(x, row);
             for (int i = 0; i + 1 < w; i += 2) {
                 std::uint32_t grey = NextNoise();
                 std::uint32_t packed = F::Pack(grey, grey, grey);
@@ -187,7 +182,7 @@ int CDirectDrawSurface::DrawLineBlend(int x0, int y0, int x1, int y1, std::uint3
         std::uint32_t colour = F::Pack((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
         Rect drawn;
         bool any = WalkLine(x0, y0, x1, y1, t.width, t.height, drawn, [&](int x, int y) {
-            std::uint8_t* p = At<F>(t, x, y);
+            std::uint8_t* p = t.At<F>(x, y);
             F::Store(p, o == 255 ? colour : pixel::Tint<F>(F::Load(p), colour, o));
         });
         if (any && !DibMode()) AddDirty(drawn);

@@ -9,11 +9,6 @@
 
 namespace {
 
-template <class F>
-std::uint8_t* At(const PixelView& v, int x, int y) {
-    return v.Row(y) + static_cast<std::ptrdiff_t>(x) * F::kBytes;
-}
-
 // lerp(a, b, f) = a * (255 - f) / 255 + b * f / 255, each term rounded down.
 inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
     return srcTable[a][255 - f] + srcTable[b][f];
@@ -66,7 +61,7 @@ void RotateWalk(const PixelView& t, const PixelView& s, const Rect& area, int ce
             if (u < 0 || v < 0 || (u >> 16) >= sw || (v >> 16) >= sh) continue;
             std::int64_t srcX = sx + (u >> 16), srcY = sy + (v >> 16);
             if (srcX < 0 || srcY < 0 || srcX >= right || srcY >= bottom) continue;
-            plot(At<F>(t, px, py), At<F>(s, static_cast<int>(srcX), static_cast<int>(srcY)),
+            plot(t.At<F>(px, py), s.At<F>(static_cast<int>(srcX), static_cast<int>(srcY)),
                  static_cast<int>(srcX), static_cast<int>(srcY));
         }
     }
@@ -109,9 +104,9 @@ int CDirectDrawSurface::ZoomAlphaBlt(int x, int y, CDirectDrawSurface& source, i
                 auto fx = static_cast<std::uint32_t>((posX >> 8) & 0xFF);
                 if ((a0[x0] | a0[x1] | a1[x0] | a1[x1]) == 0) continue;
                 std::uint32_t alpha = Bilinear(a0[x0], a0[x1], a1[x0], a1[x1], fx, fy);
-                std::uint32_t p[4] = {F::Load(At<F>(s, x0, y0)), F::Load(At<F>(s, x1, y0)),
-                                      F::Load(At<F>(s, x0, y1)), F::Load(At<F>(s, x1, y1))};
-                std::uint8_t* out = At<F>(t, px, py);
+                std::uint32_t p[4] = {F::Load(s.At<F>(x0, y0)), F::Load(s.At<F>(x1, y0)),
+                                      F::Load(s.At<F>(x0, y1)), F::Load(s.At<F>(x1, y1))};
+                std::uint8_t* out = t.At<F>(px, py);
                 F::Store(out, ZoomPixel<F>(F::Load(out), p, fx, fy, alpha));
             }
         }
@@ -169,9 +164,8 @@ int CDirectDrawSurface::ParticleBlt(int cx, int cy, int size, CDirectDrawSurface
                 std::int64_t srcX = sx + (((px - left) * stepX) >> 16);
                 if (srcX < 0 || srcX >= s.width) continue;
                 std::uint32_t a = source.alpha.Row(static_cast<int>(srcY))[srcX];
-                std::uint8_t* out = At<F>(t, px, py);
-                std::uint32_t in =
-                    F::Load(At<F>(s, static_cast<int>(srcX), static_cast<int>(srcY)));
+                std::uint8_t* out = t.At<F>(px, py);
+                std::uint32_t in = F::Load(s.At<F>(static_cast<int>(srcX), static_cast<int>(srcY)));
                 F::Store(out, pixel::Alpha<F>(F::Load(out), in, a));
             }
         }

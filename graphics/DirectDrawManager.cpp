@@ -5,10 +5,46 @@
 
 #include "app/ErrorLog.h"
 #include "graphics/DirectDrawSurface.h"
+#include "graphics/PixelFormat.h"
+#include "platform/System.h"
 
 CDirectDrawManager& DirectDrawManager() {
     static CDirectDrawManager manager;
     return manager;
+}
+
+int CDirectDrawManager::Init(platform::WindowId gameWindow, int, int dibSwitch) {
+    ErrorLog().Log("CDirectDrawManager::Init()");
+    directDraw = 0;
+    SetDisplay(0, PixelFormatDib);
+    surfaces_.clear();
+    if (dibSwitch) {
+        SetDisplay(1, PixelFormatDib);
+        return 0;
+    }
+    const int format = platform::Sys().DisplayPixelFormat();
+    const int result =
+        BytesPerPixel(format) > 0 && format != PixelFormatDib ? 0 : kDderrNoDirectDrawHw;
+    ErrorLog().Log("DirectDrawCreate = %d", result);
+    if (result != 0) {
+        ErrorLog().Log("DDERR_NODIRECTDRAWHW");
+        return result;
+    }
+    SetDisplay(0, format);
+    directDraw = 1;
+    ErrorLog().Log("SetCooperativeLevel = %d", 0);
+    window = gameWindow;
+    return 0;
+}
+
+int CDirectDrawManager::CreatePrimary(CDirectDrawSurface& surface) {
+    if (surface.isPrimary || !directDraw) return 1;
+    ErrorLog().Log("CreateClipper = %d", 0);
+    ErrorLog().Log("SetHWnd = %d", 0);
+    surface.pixelFormat = pixelFormat;
+    surface.isPrimary = 1;
+    surface.memoryCaps = kVideoMemory;
+    return 0;
 }
 
 void CDirectDrawManager::SetDisplay(int dibSwitch, int displayFormat) {

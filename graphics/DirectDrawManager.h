@@ -7,11 +7,21 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/WinDefs.h"
+
 class CArchive;
 class CDirectDrawSurface;
 
 class CDirectDrawManager {
   public:
+    // Opens the display for the window: DIB mode with the switch, otherwise the display's own
+    // pixel format. 0, or DirectDraw's error code when the display offers no usable format.
+    int Init(platform::WindowId gameWindow, int unused, int dibSwitch);
+    // Makes `surface` the window's primary surface: it takes the display's format and is marked
+    // primary; it holds no pixels (the window shows what is presented). 0, or 1 when there is no
+    // display (DIB mode) or the surface is primary already.
+    int CreatePrimary(CDirectDrawSurface& surface);
+
     // The display's set-up: DIB mode (every surface a 24-bit DIB) or the display's pixel format
     // code for every surface created from now on.
     void SetDisplay(int dibSwitch, int displayFormat);
@@ -39,6 +49,8 @@ class CDirectDrawManager {
 
     const char* objectName = "CDirectDrawManager";
     std::int32_t dibMode = 0;
+    platform::WindowId window = 0;
+    std::int32_t directDraw = 0;  // 1 once a display with a usable pixel format is open
     const CArchive* archive = nullptr;
     std::int32_t pixelFormat = 0;
     // Presents the back buffer; run by the paint hook of the back buffer (set by the display).

@@ -27,6 +27,7 @@ inline constexpr int kBltSameSurface = 4;
 // DirectDraw's result codes that the restore step names in the log.
 inline constexpr int kDderrWrongMode = static_cast<int>(0x8876024Bu);
 inline constexpr int kDderrSurfaceLost = static_cast<int>(0x887601C2u);
+inline constexpr int kDderrNoDirectDrawHw = static_cast<int>(0x887600FFu);
 // "DDERR_..." for the eight codes the restore step logs, else null.
 const char* RestoreErrorName(int code);
 

@@ -1,44 +1,43 @@
 #pragma once
-// The display object: owns the back buffer every screen draws into, presents its changed
-// rectangle once per frame and then holds the frame rate.
+// The display object: the back buffer every screen draws into, presented to the window once per
+// frame (only its changed rectangle), a saved copy of the picture for when the game is switched
+// away, the switch between window and full screen, and the frame pacing.
 #include <cstdint>
-#include <vector>
 
 #include "app/FrameTimer.h"
 #include "app/Task.h"
+#include "graphics/DIB.h"
+#include "graphics/DirectDrawSurface.h"
+#include "graphics/DisplayMode.h"
 
-struct DirtyRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;  // exclusive
-    int bottom = 0;
-    bool Empty() const { return left >= right || top >= bottom; }
-    void Add(int l, int t, int r, int b);
-};
-
-class CDraw : public CTask, public CEventListener {
+class CDraw : public CTask, public CDisplayMode {
   public:
     CDraw();
-    // 1 on success.
-    int Initialize(WindowId window, int width, int height, bool dibMode);
+    // Always 1: a display that cannot hold the back buffer falls back to DIB mode.
+    int Initialize(WindowId gameWindow, int width, int height, bool startFullScreen,
+                   std::uint32_t caps, bool dibSwitch);
     void SetFps(std::uint32_t n) { timer.SetFps(n); }
 
-    // Present and frame wait: the task's phase-0 procedure.
+    // Present: the task's phase-0 procedure (the flip unless a movie plays, then the frame wait).
+    void Present();
+    // Copies the changed rectangle of the back buffer to the window.
     void Flip();
-    // Presents the whole back buffer (paint messages).
-    void PresentAll();
+    // Presents the whole back buffer again (paint messages).
+    void Repaint();
+    // Full screen or the window; a desktop as narrow as the game cannot hold the window, so
+    // asking for the window there ends in full screen again.
+    void SetFullScreen(bool on);
+    // Display messages: deactivation, destruction, display changes and paint.
     std::int32_t WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
                          std::int32_t lParam) override;
 
     CFrameTimer timer;
-    WindowId window = 0;
-    int width = 0;
-    int height = 0;
-    bool dibMode = false;
-    std::int32_t movieActive = 0;
-    std::vector<std::uint32_t> backBuffer;  // XRGB pixels, width x height
-    DirtyRect dirty;
+    CDirectDrawSurface primary;     // the window: the display's pixel format, no pixels of its own
+    CDirectDrawSurface backBuffer;  // every screen draws here
+    CDIB savedPicture;              // the picture while the game is switched away
 
   private:
-    void Present();
+    void CreateBackBuffer(std::uint32_t caps);
+    void SavePicture();
+    void LogDisplayMessage(const char* name);
 };

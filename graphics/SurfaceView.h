@@ -13,6 +13,11 @@ struct PixelView {
     int height = 0;
     int format = 0;
     std::uint8_t* Row(int y) const { return bits + static_cast<std::ptrdiff_t>(pitch) * y; }
+    // The address of pixel (x, y) in format F.
+    template <class F>
+    std::uint8_t* At(int x, int y) const {
+        return Row(y) + static_cast<std::ptrdiff_t>(x) * F::kBytes;
+    }
 };
 
 bool DibMode();

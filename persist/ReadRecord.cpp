@@ -50,12 +50,12 @@ int CountMarkersIn(std::span<const std::uint8_t> text) {
     return count;
 }
 
-int LineIndex(std::span<const std::string> lines, int lineNumber) {
+int LineIndex(std::span<const script::ScriptLine> lines, int lineNumber) {
     if (lineNumber < 0) return 0;
     const std::size_t last = std::min(static_cast<std::size_t>(lineNumber) + 1, lines.size());
     int index = 0;
     for (std::size_t i = 0; i < last; ++i) {
-        const std::string& line = lines[i];
+        const std::string& line = lines[i].text;
         if (line.empty() || (line[0] >= '0' && line[0] <= '9')) continue;
         if (line[0] == '#') return -1;
         if (line.starts_with("<KW>")) ++index;
@@ -193,7 +193,7 @@ bool CReadRecord::SetFlag(int file, int line, int value) {
     return true;
 }
 
-int CReadRecord::MarkRead(std::string_view script, std::span<const std::string> lines,
+int CReadRecord::MarkRead(std::string_view script, std::span<const script::ScriptLine> lines,
                           int lineNumber) {
     const int file = FindScript(script);
     const int line = LineIndex(lines, lineNumber);

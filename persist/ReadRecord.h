@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "persist/ReadRecordFormat.h"
+#include "script/ScriptLexer.h"
 
 class CArchive;
 
@@ -45,7 +46,8 @@ class CReadRecord {
     bool SetFlag(int file, int line, int value);
     // The read mark of a "KW": finds the script, takes the read-flag index of line `lineNumber`
     // of its logical lines and marks the flag read. 1 when it was read before, else 0.
-    int MarkRead(std::string_view script, std::span<const std::string> lines, int lineNumber);
+    int MarkRead(std::string_view script, std::span<const script::ScriptLine> lines,
+                 int lineNumber);
     // The number of "<KW>" markers in a member of the script archive; 0 for a ".csv" member.
     int CountMarkers(std::string_view fileName) const;
 
@@ -71,6 +73,6 @@ int CountMarkersIn(std::span<const std::uint8_t> text);
 // The read-flag index of line `lineNumber` of a script's logical lines: how many of the lines 0 to
 // `lineNumber` begin with "<KW>" (lines beginning with a digit are skipped); -1 when one of them
 // is an end-of-story line ("#").
-int LineIndex(std::span<const std::string> lines, int lineNumber);
+int LineIndex(std::span<const script::ScriptLine> lines, int lineNumber);
 
 }  // namespace persist

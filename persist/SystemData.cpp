@@ -7,10 +7,6 @@
 
 namespace persist {
 
-bool IsSystemVariableName(std::string_view name) {
-    return name.size() >= 2 && (name[0] == 'G' || name[0] == 'g') && name[1] == '_';
-}
-
 int CSystemData::LoadSystemData() {
     const std::string path = FilePath();
     auto bytes = platform::ReadWholeFile(path);
@@ -44,9 +40,9 @@ void CSystemData::ResetSystemData(int keepProgress) {
 
 void CSystemData::RestoreSystemVariables() {
     if (!variables_) return;
-    const std::size_t count = std::min(variables_->Count(), kStoredVariableCount);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (IsSystemVariableName(variables_->NameAt(i))) {
+    const auto entries = variables_->Entries();
+    for (std::size_t i = 0; i < std::min(entries.size(), kStoredVariableCount); ++i) {
+        if (script::IsSystemVariableName(entries[i].name)) {
             variables_->SetVariableAt(i, record.variables[i]);
         }
     }
@@ -54,10 +50,9 @@ void CSystemData::RestoreSystemVariables() {
 
 void CSystemData::StoreSystemVariables() {
     if (!variables_) return;
-    const std::size_t count = std::min(variables_->Count(), kStoredVariableCount);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (IsSystemVariableName(variables_->NameAt(i)))
-            record.variables[i] = variables_->ValueAt(i);
+    const auto entries = variables_->Entries();
+    for (std::size_t i = 0; i < std::min(entries.size(), kStoredVariableCount); ++i) {
+        if (script::IsSystemVariableName(entries[i].name)) record.variables[i] = entries[i].value;
     }
 }
 

@@ -1,29 +1,12 @@
 #pragma once
 // The system data object: the system data record in memory, loaded from and saved to
 // "sys\system.dat" in the data directory, with the "G_" script variables carried through it.
-#include <cstddef>
-#include <cstdint>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "persist/SystemDataRecord.h"
+#include "script/Variables.h"
 
 namespace persist {
-
-// The script variables as the system data sees them: entries by index, "G_" ones stored.
-class SystemVariableTable {
-  public:
-    virtual ~SystemVariableTable() = default;
-    virtual std::size_t Count() const = 0;
-    virtual std::string_view NameAt(std::size_t index) const = 0;
-    virtual std::int32_t ValueAt(std::size_t index) const = 0;
-    // Writes the value clamped to the entry's range.
-    virtual void SetVariableAt(std::size_t index, std::int32_t value) = 0;
-};
-
-// A system variable's name begins with "G_" in either case.
-bool IsSystemVariableName(std::string_view name);
 
 class CSystemData {
   public:
@@ -32,7 +15,7 @@ class CSystemData {
     // The speaker table the defaults take names and colours from.
     void SetSpeakers(SpeakerTable speakers) { speakers_ = std::move(speakers); }
     // The variable table whose "G_" entries are stored; borrowed, may be null.
-    void SetVariables(SystemVariableTable* variables) { variables_ = variables; }
+    void SetVariables(script::CVariableTable* variables) { variables_ = variables; }
 
     // Reads "system.dat" (the defaults when it is missing; a file of the wrong size is kept
     // beside as "system.dat.bad" and the defaults apply), then restores the "G_" variables.
@@ -56,7 +39,7 @@ class CSystemData {
 
     std::string dataDirectory_;
     SpeakerTable speakers_;
-    SystemVariableTable* variables_ = nullptr;
+    script::CVariableTable* variables_ = nullptr;
 };
 
 }  // namespace persist

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/WinDefs.h"
 
@@ -23,13 +25,34 @@ struct Message {
 // The window procedure a backend hands every dispatched message to.
 using WindowProc = std::int32_t (*)(WindowId, std::uint32_t, std::uint32_t, std::int32_t);
 
-// A picture handed to the presenter: 32-bit XRGB pixels, rows top to bottom.
+// Pixel layouts, named by the engine's display format codes. 0 and 888 are both 3 bytes per
+// pixel in the order B, G, R; 8888 is 32-bit XRGB; 555 and 565 are 16-bit words.
+inline constexpr int kPixelsBgr24 = 0;
+inline constexpr int kPixels555 = 555;
+inline constexpr int kPixels565 = 565;
+inline constexpr int kPixels888 = 888;
+inline constexpr int kPixels8888 = 8888;
+
+// A picture handed to the presenter: rows top to bottom in one of the layouts above.
 struct Picture {
-    const std::uint32_t* pixels = nullptr;
+    const std::uint8_t* bits = nullptr;
     int width = 0;
     int height = 0;
-    int pitch = 0;  // in pixels
+    int pitch = 0;  // bytes per row
+    int pixelFormat = kPixels8888;
 };
+
+// One entry of a window menu: a command (id), a submenu (items) or a separator (neither).
+// Texts are Shift-JIS; "&" marks the access key and "&&" is a plain ampersand.
+struct MenuItem {
+    std::string textSjis;
+    std::uint32_t id = 0;
+    std::vector<MenuItem> items;
+    bool checked = false;
+    bool grayed = false;
+};
+// A menu bar: its top-level entries, left to right.
+using Menu = std::vector<MenuItem>;
 
 class System {
   public:
@@ -49,6 +72,31 @@ class System {
     virtual void SetClientSize(WindowId window, int width, int height) = 0;
     virtual void ShowMainWindow(WindowId window) = 0;
     virtual void CaptureMouse(WindowId window, bool on) = 0;
+    // The window icon (and the About box's): 32-bit ARGB pixels, rows top to bottom.
+    virtual void SetIcon(WindowId window, const std::uint32_t* argb, int width, int height) = 0;
+
+    // The window's menu bar, kept by the backend; null removes it. The client area keeps its size.
+    // Choosing a command posts WM_COMMAND with its id.
+    virtual void SetMenu(WindowId window, const Menu* menu) = 0;
+    // False when the menu has no item `id`.
+    virtual bool CheckMenuItem(WindowId window, std::uint32_t id, bool checked) = 0;
+    virtual bool EnableMenuItem(WindowId window, std::uint32_t id, bool enabled) = 0;
+    // MF_CHECKED and MF_GRAYED flags of item `id`; -1 when there is none.
+    virtual int GetMenuState(WindowId window, std::uint32_t id) = 0;
+    // The height of the menu bar in client pixels (the system metric SM_CYMENU).
+    virtual int MenuBarHeight() = 0;
+
+    // Full screen covers the desktop with the client area scaled to fit, aspect kept; the
+    // desktop's own mode is never changed. Leaving it centres the window again.
+    virtual void SetFullScreen(WindowId window, bool on) = 0;
+    // In full screen the menu bar is hidden until shown here (the pointer touched the top).
+    virtual void ShowFullScreenMenu(WindowId window, bool shown) = 0;
+    // The desktop size in pixels (SM_CXSCREEN, SM_CYSCREEN).
+    virtual int DesktopWidth() = 0;
+    virtual int DesktopHeight() = 0;
+    // The pixel layout the presenter takes without conversion cost: 555, 565, 888 or 8888; 0
+    // when the display offers none of them.
+    virtual int DisplayPixelFormat() = 0;
 
     // The message queue of the user-interface thread.
     virtual bool PeekMessage(Message* out, bool remove) = 0;
@@ -61,6 +109,10 @@ class System {
     // A modal box; texts are Shift-JIS. Returns IDOK or IDCANCEL.
     virtual int MessageBox(WindowId owner, std::string_view textSjis, std::string_view captionSjis,
                            std::uint32_t style) = 0;
+
+    // The About box: the program's name as caption, its icon and a line of text (Shift-JIS).
+    virtual void ShowAboutBox(WindowId owner, std::string_view captionSjis,
+                              std::string_view textSjis) = 0;
 
     // Shows a picture in the main window's client area; only the rectangle left, top, right,
     // bottom (right and bottom exclusive) has to be copied.

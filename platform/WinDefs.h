@@ -51,6 +51,11 @@ inline constexpr std::uint32_t SC_SCREENSAVE = 0xF140;
 // WM_SETCURSOR hit-test code for the client area.
 inline constexpr std::uint32_t HTCLIENT = 1;
 
+// Menu item state flags.
+inline constexpr std::uint32_t MF_GRAYED = 0x0001;
+inline constexpr std::uint32_t MF_DISABLED = 0x0002;
+inline constexpr std::uint32_t MF_CHECKED = 0x0008;
+
 // Mouse key flags carried in wParam of mouse messages.
 inline constexpr std::uint32_t MK_LBUTTON = 0x0001;
 inline constexpr std::uint32_t MK_RBUTTON = 0x0002;

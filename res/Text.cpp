@@ -34,4 +34,8 @@ const char* StringResource(int id) {
     }
 }
 
+const char* AboutText() {
+    return Sjis(u8"ヴェスペリン物語 Linux版 バージョン 1.00");
+}
+
 }  // namespace res

@@ -10,4 +10,7 @@ const char* Sjis(std::u8string_view utf8);
 // String-table resources: 1 is the window title, 2 the window class name.
 const char* StringResource(int id);
 
+// The About box's line under the program's name: the version of this program.
+const char* AboutText();
+
 }  // namespace res

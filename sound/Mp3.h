@@ -30,7 +30,6 @@ class CMp3 : public CAcm {
     // 1 when not open, else 0.
     int Close();
 
-    std::uint32_t StoreFill() const { return storeFill; }
 
   private:
     int OpenPieces(const platform::WaveFormat& format, std::span<const std::uint8_t> extra,

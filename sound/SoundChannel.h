@@ -36,7 +36,6 @@ class CSoundChannel : public CAppTask {
     void PauseToggle();
     void Close();
     int IsPlaying();
-    bool IsLoaded() const { return !fileName.empty(); }
     bool IsFading() const;
 
     std::int32_t WndProc(WindowId, std::uint32_t, std::uint32_t, std::int32_t) override {

@@ -15,7 +15,8 @@ bool IsTextMember(const std::string& name) {
 std::optional<std::string> TextToSjis(const std::string& file, const std::string& utf8,
                                       std::string* error) {
     std::string sjis;
-    std::size_t lineStart = 0;
+    // A byte-order mark, as Windows editors write one, is dropped.
+    std::size_t lineStart = utf8.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     for (int line = 1; lineStart <= utf8.size(); ++line) {
         const std::size_t lf = utf8.find('\n', lineStart);
         const std::size_t end = lf == std::string::npos ? utf8.size() : lf + 1;

@@ -1,6 +1,7 @@
 // vesperine-tool headless: the whole game on the headless backend.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/ErrorLog.h"
 #include "app/GameApp.h"
@@ -19,11 +20,32 @@ bool ParsePositive(const std::string& text, int* out) {
     return true;
 }
 
+// "555", "565", "888", "8888" pick the display's layout; "dib" starts the game in DIB mode.
+bool ParsePixelFormat(const std::string& text, int* format, bool* dibMode) {
+    *dibMode = text == "dib";
+    if (*dibMode) return true;
+    for (int code : {platform::kPixels555, platform::kPixels565, platform::kPixels888,
+                     platform::kPixels8888}) {
+        if (text == std::to_string(code)) {
+            *format = code;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseSize(const std::string& text, int* width, int* height) {
+    const size_t x = text.find('x');
+    return x != std::string::npos && ParsePositive(text.substr(0, x), width) &&
+           ParsePositive(text.substr(x + 1), height);
+}
+
 }  // namespace
 
 int HeadlessCommand(const ToolArgs& args) {
     platform::HeadlessOptions options;
     std::string install;
+    bool dibMode = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -54,6 +76,14 @@ int HeadlessCommand(const ToolArgs& args) {
                 return UsageError("headless: --shot needs FRAME:FILE.png");
             }
             options.shots.emplace_back(frame, v.substr(colon + 1));
+        } else if (a == "--pixel-format") {
+            if (!ParsePixelFormat(v, &options.pixelFormat, &dibMode)) {
+                return UsageError("headless: --pixel-format needs 555, 565, 888, 8888 or dib");
+            }
+        } else if (a == "--desktop") {
+            if (!ParseSize(v, &options.desktopWidth, &options.desktopHeight)) {
+                return UsageError("headless: --desktop needs WIDTHxHEIGHT");
+            }
         } else if (a == "--log") {
             options.logPath = v;
         } else if (a == "--audio-out") {
@@ -75,7 +105,7 @@ int HeadlessCommand(const ToolArgs& args) {
     platform::HeadlessSystem& headless = *system;
     platform::InstallSystem(std::move(system));
     if (logging) ErrorLog().SetMode(CErrorLog::kDebugOutput);
-    GameMain("");
+    GameMain(dibMode ? "-USEDIB" : "");
     headless.FinishAudioOut();
     const bool writeError = headless.WriteError();
     ErrorLog().SetMode(CErrorLog::kDiscard);

@@ -11,7 +11,8 @@ packages=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libimgui-dev libstb-dev zlib1g-dev libpixman-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  # Only for checks that look at a real window (screenshots, scripted clicks, a window manager).
+  xvfb xauth imagemagick xdotool openbox
 )
 
 missing=()

@@ -1,8 +1,11 @@
 #include "platform/headless/HeadlessSystem.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "platform/MenuModel.h"
+#include "platform/PixelRows.h"
 #include "platform/PngWriter.h"
 #include "platform/Sjis.h"
 
@@ -124,7 +127,9 @@ void HeadlessSystem::FrameEnd() {
             screenWidth_ = 800;
             screenHeight_ = 600;
         }
-        if (!WritePng(path, Picture{screen_.data(), screenWidth_, screenHeight_, screenWidth_})) {
+        const Picture shot{reinterpret_cast<const std::uint8_t*>(screen_.data()), screenWidth_,
+                           screenHeight_, screenWidth_ * 4, kPixels8888};
+        if (!WritePng(path, shot)) {
             writeError_ = true;
         }
     }
@@ -171,17 +176,60 @@ int HeadlessSystem::MessageBox(WindowId, std::string_view textSjis, std::string_
 }
 
 void HeadlessSystem::Present(const Picture& picture, int left, int top, int right, int bottom) {
+    presents_.push_back(PresentedRect{left, top, right, bottom});
+    if (BytesPerPixel(picture.pixelFormat) == 0) return;
     if (screenWidth_ != picture.width || screenHeight_ != picture.height) {
         screenWidth_ = picture.width;
         screenHeight_ = picture.height;
         screen_.assign(static_cast<size_t>(picture.width) * picture.height, 0);
     }
+    left = std::max(left, 0);
+    right = std::min(right, picture.width);
+    if (left >= right) return;
     for (int y = std::max(top, 0); y < std::min(bottom, picture.height); ++y) {
-        for (int x = std::max(left, 0); x < std::min(right, picture.width); ++x) {
-            screen_[static_cast<size_t>(y) * picture.width + x] =
-                picture.pixels[static_cast<size_t>(y) * picture.pitch + x];
-        }
+        ConvertToXrgb(picture, left, y, right - left,
+                      &screen_[static_cast<size_t>(y) * picture.width + left]);
     }
+}
+
+void HeadlessSystem::SetIcon(WindowId, const std::uint32_t* argb, int width, int) {
+    iconWidth_ = argb ? width : 0;
+}
+
+void HeadlessSystem::SetMenu(WindowId, const Menu* menu) {
+    hasMenu_ = menu != nullptr;
+    menu_ = menu ? *menu : Menu{};
+}
+
+bool HeadlessSystem::CheckMenuItem(WindowId, std::uint32_t id, bool checked) {
+    MenuItem* item = FindMenuItem(menu_, id);
+    if (item) item->checked = checked;
+    return item != nullptr;
+}
+
+bool HeadlessSystem::EnableMenuItem(WindowId, std::uint32_t id, bool enabled) {
+    MenuItem* item = FindMenuItem(menu_, id);
+    if (item) item->grayed = !enabled;
+    return item != nullptr;
+}
+
+int HeadlessSystem::GetMenuState(WindowId, std::uint32_t id) {
+    return MenuItemState(menu_, id);
+}
+
+void HeadlessSystem::SetFullScreen(WindowId, bool on) {
+    fullScreen_ = on;
+    fullScreenMenuShown_ = false;
+}
+
+void HeadlessSystem::ShowFullScreenMenu(WindowId, bool shown) {
+    fullScreenMenuShown_ = fullScreen_ && shown;
+}
+
+void HeadlessSystem::ShowAboutBox(WindowId, std::string_view captionSjis,
+                                  std::string_view textSjis) {
+    WriteLogLine("about\t" + EscapeForLine(SjisToUtf8(captionSjis)) + "\t" +
+                 EscapeForLine(SjisToUtf8(textSjis)));
 }
 
 void HeadlessSystem::DebugOutput(std::string_view textSjis) {

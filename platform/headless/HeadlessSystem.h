@@ -24,7 +24,13 @@ struct HeadlessOptions {
     std::string logPath;                             // empty: no log
     bool realtime = false;
     std::string audioOutPath;  // empty: the mixer's output is not kept
+    int pixelFormat = kPixels8888;  // the display's layout; 0: none the presenter takes
+    int desktopWidth = 1280;
+    int desktopHeight = 1024;
 };
+
+// The menu bar height the headless window reports, as a common desktop theme has it.
+inline constexpr int kHeadlessMenuBarHeight = 20;
 
 class HeadlessSystem final : public System {
   public:
@@ -40,6 +46,19 @@ class HeadlessSystem final : public System {
     void SetClientSize(WindowId, int, int) override {}
     void ShowMainWindow(WindowId) override {}
     void CaptureMouse(WindowId, bool on) override { captured_ = on; }
+    void SetIcon(WindowId, const std::uint32_t* argb, int width, int height) override;
+    void SetMenu(WindowId window, const Menu* menu) override;
+    bool CheckMenuItem(WindowId window, std::uint32_t id, bool checked) override;
+    bool EnableMenuItem(WindowId window, std::uint32_t id, bool enabled) override;
+    int GetMenuState(WindowId window, std::uint32_t id) override;
+    int MenuBarHeight() override { return kHeadlessMenuBarHeight; }
+    void SetFullScreen(WindowId window, bool on) override;
+    void ShowFullScreenMenu(WindowId window, bool shown) override;
+    int DesktopWidth() override { return options_.desktopWidth; }
+    int DesktopHeight() override { return options_.desktopHeight; }
+    int DisplayPixelFormat() override { return options_.pixelFormat; }
+    void ShowAboutBox(WindowId owner, std::string_view captionSjis,
+                      std::string_view textSjis) override;
     bool PeekMessage(Message* out, bool remove) override;
     void PostMessage(const Message& message) override { queue_.Post(message); }
     void PostQuitMessage(int exitCode) override { queue_.PostQuit(exitCode); }
@@ -59,6 +78,18 @@ class HeadlessSystem final : public System {
     int FramesRun() const { return frame_; }
     bool MouseCaptured() const { return captured_; }
     bool WriteError() const { return writeError_; }
+    bool IsFullScreen() const { return fullScreen_; }
+    bool FullScreenMenuShown() const { return fullScreenMenuShown_; }
+    bool HasMenu() const { return hasMenu_; }
+    int IconWidth() const { return iconWidth_; }
+    // Every Present call since the start: the rectangles asked for, in order.
+    struct PresentedRect {
+        int left, top, right, bottom;
+        bool operator==(const PresentedRect&) const = default;
+    };
+    const std::vector<PresentedRect>& Presents() const { return presents_; }
+    // The presented picture as XRGB, width x height (empty before the first present).
+    const std::vector<std::uint32_t>& Screen() const { return screen_; }
 
   private:
     void WriteLogLine(const std::string& line);
@@ -79,6 +110,12 @@ class HeadlessSystem final : public System {
     std::uint32_t buttons_ = 0;  // MK_* flags of the held buttons
     int mouseX_ = 0;
     int mouseY_ = 0;
+    Menu menu_;
+    bool hasMenu_ = false;
+    bool fullScreen_ = false;
+    bool fullScreenMenuShown_ = false;
+    int iconWidth_ = 0;
+    std::vector<PresentedRect> presents_;
     std::vector<std::uint32_t> screen_;  // the presented picture, XRGB
     int screenWidth_ = 0;
     int screenHeight_ = 0;

@@ -1,26 +1,40 @@
 #include "platform/sdl/SdlSystem.h"
 
 #include <SDL.h>
+#include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "platform/MenuModel.h"
 #include "platform/MessageQueue.h"
 #include "platform/Sjis.h"
 #include "platform/TimerThread.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlPresenter.h"
+#include "platform/sdl/SdlUi.h"
 
 namespace platform {
 namespace {
 
+// A modal box runs its own event loop and redraws at this pace.
+constexpr std::uint32_t kModalFrameMs = 15;
+
 class SdlSystem final : public System {
   public:
-    SdlSystem() : timers_([this] { return Now(); }, false), audio_(OpenAudioOutput(mixer_)) {}
+    explicit SdlSystem(int pixelFormat)
+        : pixelFormat_(pixelFormat),
+          timers_([this] { return Now(); }, false),
+          audio_(OpenAudioOutput(mixer_)) {}
     ~SdlSystem() override {
         audio_.reset();
+        presenter_.reset();
+        ui_.reset();
         if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();
     }
@@ -30,17 +44,28 @@ class SdlSystem final : public System {
 
     void FrameBegin() override {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) Translate(event);
+        while (SDL_PollEvent(&event)) {
+            if (ui_) ui_->ProcessEvent(event);
+            Translate(event);
+        }
+        if (!window_ || !ui_) return;
+        ImDrawData* overlay = BuildFrame(
+            [this](std::uint32_t id) { Post(WM_COMMAND, id & 0xFFFF, 0); }, nullptr, nullptr);
+        presenter_->Compose(overlay, exposed_);
+        exposed_ = false;
     }
     void FrameEnd() override {}
 
     WindowId CreateMainWindow(std::string_view titleSjis, WindowProc proc) override {
         const std::string title = SjisToUtf8(titleSjis);
-        window_ = SDL_CreateWindow(title.c_str(), 0, 0, 400, 400, SDL_WINDOW_HIDDEN);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   400, 400, SDL_WINDOW_HIDDEN);
         if (!window_) {
             std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
             return 0;
         }
+        ui_ = std::make_unique<SdlUi>(window_);
+        presenter_ = std::make_unique<SdlPresenter>(window_);
         proc_ = proc;
         return kWindow;
     }
@@ -48,12 +73,19 @@ class SdlSystem final : public System {
     void DestroyMainWindow(WindowId window) override {
         if (window != kWindow || !window_) return;
         DispatchMessage(Message{kWindow, WM_DESTROY, 0, 0});
+        presenter_.reset();
+        ui_.reset();
         SDL_DestroyWindow(window_);
         window_ = nullptr;
     }
 
     void SetClientSize(WindowId, int width, int height) override {
-        if (window_) SDL_SetWindowSize(window_, width, height);
+        clientWidth_ = width;
+        clientHeight_ = height;
+        if (!window_ || fullScreen_) return;
+        SDL_SetWindowSize(window_, width, height + WindowBarHeight());
+        presenter_->SetLayout(false, WindowBarHeight());
+        exposed_ = true;
     }
 
     void ShowMainWindow(WindowId) override {
@@ -61,9 +93,66 @@ class SdlSystem final : public System {
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
+        exposed_ = true;
     }
 
     void CaptureMouse(WindowId, bool on) override { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
+
+    void SetIcon(WindowId, const std::uint32_t* argb, int width, int height) override {
+        if (!window_ || !argb) return;
+        icon_.assign(argb, argb + static_cast<size_t>(width) * height);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            icon_.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (surface) {
+            SDL_SetWindowIcon(window_, surface);
+            SDL_FreeSurface(surface);
+        }
+        ui_->SetIcon(argb, width, height);
+    }
+
+    void SetMenu(WindowId, const Menu* menu) override {
+        hasMenu_ = menu != nullptr;
+        menu_ = menu ? *menu : Menu{};
+        SetClientSize(kWindow, clientWidth_, clientHeight_);
+    }
+    bool CheckMenuItem(WindowId, std::uint32_t id, bool checked) override {
+        MenuItem* item = FindMenuItem(menu_, id);
+        if (item) item->checked = checked;
+        return item != nullptr;
+    }
+    bool EnableMenuItem(WindowId, std::uint32_t id, bool enabled) override {
+        MenuItem* item = FindMenuItem(menu_, id);
+        if (item) item->grayed = !enabled;
+        return item != nullptr;
+    }
+    int GetMenuState(WindowId, std::uint32_t id) override { return MenuItemState(menu_, id); }
+
+    int MenuBarHeight() override {
+        if (!ui_) return 0;
+        const int bar = ui_->BarHeight();
+        if (!fullScreen_) return bar;
+        // In full screen the bar lies over the scaled picture: its height in picture rows.
+        const int shown = std::max(1, presenter_->PictureRect().h);
+        return (bar * clientHeight_ + shown - 1) / shown;
+    }
+
+    void SetFullScreen(WindowId, bool on) override {
+        if (!window_) return;
+        fullScreen_ = on;
+        menuShown_ = false;
+        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!on) {
+            SDL_SetWindowSize(window_, clientWidth_, clientHeight_ + WindowBarHeight());
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+        presenter_->SetLayout(on, WindowBarHeight());
+        exposed_ = true;
+    }
+    void ShowFullScreenMenu(WindowId, bool shown) override { menuShown_ = fullScreen_ && shown; }
+
+    int DesktopWidth() override { return DesktopMode().w; }
+    int DesktopHeight() override { return DesktopMode().h; }
+    int DisplayPixelFormat() override { return pixelFormat_; }
 
     bool PeekMessage(Message* out, bool remove) override { return queue_.Peek(out, remove); }
     void PostMessage(const Message& message) override { queue_.Post(message); }
@@ -77,48 +166,22 @@ class SdlSystem final : public System {
 
     int MessageBox(WindowId, std::string_view textSjis, std::string_view captionSjis,
                    std::uint32_t style) override {
-        const std::string text = SjisToUtf8(textSjis);
+        BoxContent box{SjisToUtf8(captionSjis), Lines(SjisToUtf8(textSjis)),
+                       (style & 0xF) == MB_OKCANCEL, false};
+        if (window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN)) return RunModal(box);
+        return SystemMessageBox(box, style);
+    }
+
+    void ShowAboutBox(WindowId, std::string_view captionSjis, std::string_view textSjis) override {
         const std::string caption = SjisToUtf8(captionSjis);
-        const bool okCancel = (style & 0xF) == MB_OKCANCEL;
-        SDL_MessageBoxButtonData buttons[2] = {
-            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
-            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "キャンセル"},
-        };
-        const std::uint32_t icon = style & 0xF0;
-        SDL_MessageBoxData data{};
-        data.flags = icon == MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
-                     : icon == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
-                                              : SDL_MESSAGEBOX_INFORMATION;
-        data.window = window_;
-        data.title = caption.c_str();
-        data.message = text.c_str();
-        data.numbuttons = okCancel ? 2 : 1;
-        data.buttons = buttons;
-        int pressed = IDCANCEL;
-        if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-            std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-            return IDOK;
-        }
-        return okCancel ? pressed : IDOK;
+        BoxContent box{caption, {caption, SjisToUtf8(textSjis)}, false, true};
+        if (window_) RunModal(box);
     }
 
     void Present(const Picture& picture, int left, int top, int right, int bottom) override {
         if (!window_) return;
-        SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        if (!surface) return;
-        left = std::max(left, 0);
-        top = std::max(top, 0);
-        right = std::min({right, picture.width, surface->w});
-        bottom = std::min({bottom, picture.height, surface->h});
-        if (left >= right || top >= bottom) return;
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<std::uint32_t*>(picture.pixels), picture.width, picture.height, 32,
-            picture.pitch * 4, SDL_PIXELFORMAT_RGB888);
-        if (!source) return;
-        SDL_Rect rect{left, top, right - left, bottom - top};
-        SDL_BlitSurface(source, &rect, surface, &rect);
-        SDL_FreeSurface(source);
-        SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+        presenter_->Present(picture, left, top, right, bottom);
+        presenter_->Compose(ImGui::GetDrawData(), false);
     }
 
     void DebugOutput(std::string_view textSjis) override {
@@ -134,18 +197,136 @@ class SdlSystem final : public System {
   private:
     static constexpr WindowId kWindow = 1;
 
+    static SDL_DisplayMode DesktopMode() {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) mode.w = mode.h = 0;
+        return mode;
+    }
+
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines(1);
+        for (char c : text) {
+            if (c == '\n') {
+                lines.emplace_back();
+            } else if (c != '\r') {
+                lines.back() += c;
+            }
+        }
+        return lines;
+    }
+
+    int WindowBarHeight() const { return hasMenu_ && ui_ ? ui_->BarHeight() : 0; }
+    bool BarVisible() const { return hasMenu_ && (!fullScreen_ || menuShown_); }
+
+    ImDrawData* BuildFrame(const std::function<void(std::uint32_t)>& choose, const BoxContent* box,
+                           int* answer) {
+        ui_->SetRenderer(presenter_->OverlayRenderer(), presenter_->Generation());
+        return ui_->BuildFrame(BarVisible() ? &menu_ : nullptr, choose, box, answer);
+    }
+
+    // The box over the last picture, until a button, Enter or Escape answers it.
+    int RunModal(const BoxContent& box) {
+        int answer = 0;
+        bool all = true;
+        while (answer == 0) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+                ui_->ProcessEvent(event);
+                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN) answer = IDOK;
+                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+                    answer = box.okCancel ? IDCANCEL : IDOK;
+                }
+                if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+                    all = true;
+            }
+            presenter_->Compose(BuildFrame({}, &box, &answer), all);
+            all = false;
+            SDL_Delay(kModalFrameMs);
+        }
+        // One more frame without the box, so the picture under it is shown again.
+        presenter_->Compose(BuildFrame({}, nullptr, nullptr), false);
+        return answer;
+    }
+
+    static int SystemMessageBox(const BoxContent& box, std::uint32_t style) {
+        std::string text;
+        for (const std::string& line : box.linesUtf8) text += (text.empty() ? "" : "\n") + line;
+        SDL_MessageBoxButtonData buttons[2] = {
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "キャンセル"},
+        };
+        const std::uint32_t icon = style & 0xF0;
+        SDL_MessageBoxData data{};
+        data.flags = icon == MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
+                     : icon == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
+                                              : SDL_MESSAGEBOX_INFORMATION;
+        data.title = box.captionUtf8.c_str();
+        data.message = text.c_str();
+        data.numbuttons = box.okCancel ? 2 : 1;
+        data.buttons = buttons;
+        int pressed = IDCANCEL;
+        if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+            std::fprintf(stderr, "%s: %s\n", box.captionUtf8.c_str(), text.c_str());
+            return IDOK;
+        }
+        return box.okCancel ? pressed : IDOK;
+    }
+
     void Post(std::uint32_t message, std::uint32_t wParam, std::int32_t lParam) {
         queue_.Post(Message{kWindow, message, wParam, lParam});
     }
 
-    static std::uint32_t ButtonFlags(std::uint32_t sdlState) {
-        std::uint32_t flags = 0;
-        if (sdlState & SDL_BUTTON_LMASK) flags |= MK_LBUTTON;
-        if (sdlState & SDL_BUTTON_RMASK) flags |= MK_RBUTTON;
+    std::uint32_t KeyFlags() const {
+        std::uint32_t flags = gameButtons_;
         const SDL_Keymod mod = SDL_GetModState();
         if (mod & KMOD_SHIFT) flags |= MK_SHIFT;
         if (mod & KMOD_CTRL) flags |= MK_CONTROL;
         return flags;
+    }
+
+    // Window pixels to client coordinates; false when the point lies outside the client area.
+    // In full screen every point of the screen belongs to the client area (the picture's edge
+    // rows and columns stand for the black bands beside it).
+    bool ClientPoint(int wx, int wy, int* cx, int* cy) const {
+        const SDL_Rect r = presenter_->PictureRect();
+        if (!fullScreen_) {
+            *cx = wx - r.x;
+            *cy = wy - r.y;
+            return *cx >= 0 && *cy >= 0 && *cx < clientWidth_ && *cy < clientHeight_;
+        }
+        auto map = [](int v, int origin, int shown, int size) {
+            const int c =
+                static_cast<int>(std::floor((v - origin) * static_cast<double>(size) / shown));
+            return std::clamp(c, 0, size - 1);
+        };
+        *cx = map(wx, r.x, std::max(r.w, 1), clientWidth_);
+        *cy = map(wy, r.y, std::max(r.h, 1), clientHeight_);
+        return true;
+    }
+
+    void TranslateMouse(const SDL_Event& e) {
+        int cx = 0;
+        int cy = 0;
+        if (e.type == SDL_MOUSEMOTION) {
+            const bool inside = ClientPoint(e.motion.x, e.motion.y, &cx, &cy);
+            if (gameButtons_ != 0 || (inside && !ui_->WantsMouse())) {
+                Post(WM_MOUSEMOVE, KeyFlags(), Position(cx, cy));
+            }
+            return;
+        }
+        const bool left = e.button.button == SDL_BUTTON_LEFT;
+        if (!left && e.button.button != SDL_BUTTON_RIGHT) return;
+        const std::uint32_t flag = left ? MK_LBUTTON : MK_RBUTTON;
+        const bool inside = ClientPoint(e.button.x, e.button.y, &cx, &cy);
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+            if (!inside || ui_->WantsMouse()) return;
+            gameButtons_ |= flag;
+            Post(left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, KeyFlags(), Position(cx, cy));
+        } else if (gameButtons_ & flag) {
+            // The game had this button down: the release reaches it wherever the pointer is.
+            gameButtons_ &= ~flag;
+            Post(left ? WM_LBUTTONUP : WM_RBUTTONUP, KeyFlags(), Position(cx, cy));
+        }
     }
 
     static std::int32_t Position(int x, int y) {
@@ -160,32 +341,25 @@ class SdlSystem final : public System {
             case SDL_WINDOWEVENT:
                 TranslateWindowEvent(e.window);
                 break;
+            case SDL_DISPLAYEVENT:
+                Post(WM_DISPLAYCHANGE, 0, 0);
+                break;
             case SDL_MOUSEMOTION:
-                Post(WM_MOUSEMOVE, ButtonFlags(e.motion.state), Position(e.motion.x, e.motion.y));
-                break;
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-                std::uint32_t message = 0;
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-                if (e.button.button == SDL_BUTTON_RIGHT)
-                    message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-                if (message) {
-                    Post(message, ButtonFlags(SDL_GetMouseState(nullptr, nullptr)),
-                         Position(e.button.x, e.button.y));
-                }
+            case SDL_MOUSEBUTTONUP:
+                if (window_) TranslateMouse(e);
                 break;
-            }
             case SDL_MOUSEWHEEL: {
                 int x = 0;
                 int y = 0;
-                const std::uint32_t buttons = SDL_GetGlobalMouseState(&x, &y);
+                SDL_GetMouseState(&x, &y);
+                int cx = 0;
+                int cy = 0;
+                if (!window_ || !ClientPoint(x, y, &cx, &cy) || ui_->WantsMouse()) break;
                 const int delta = e.wheel.y * WHEEL_DELTA *
                                   (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1);
-                Post(WM_MOUSEWHEEL,
-                     (static_cast<std::uint32_t>(delta & 0xFFFF) << 16) | ButtonFlags(buttons),
-                     Position(x, y));
+                Post(WM_MOUSEWHEEL, (static_cast<std::uint32_t>(delta & 0xFFFF) << 16) | KeyFlags(),
+                     Position(cx, cy));
                 break;
             }
             case SDL_KEYDOWN:
@@ -215,7 +389,12 @@ class SdlSystem final : public System {
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 Post(WM_ACTIVATEAPP, 0, 0);
                 break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                if (presenter_) presenter_->SetLayout(fullScreen_, WindowBarHeight());
+                exposed_ = true;
+                break;
             case SDL_WINDOWEVENT_EXPOSED:
+                exposed_ = true;
                 Post(WM_PAINT, 0, 0);
                 break;
             default:
@@ -223,23 +402,39 @@ class SdlSystem final : public System {
         }
     }
 
+    int pixelFormat_;
     SDL_Window* window_ = nullptr;
     WindowProc proc_ = nullptr;
     MessageQueue queue_;
     TimerThread timers_;
     Mixer mixer_;
     std::unique_ptr<AudioOutput> audio_;
+    std::unique_ptr<SdlUi> ui_;
+    std::unique_ptr<SdlPresenter> presenter_;
+    Menu menu_;
+    bool hasMenu_ = false;
+    bool fullScreen_ = false;
+    bool menuShown_ = false;
+    bool exposed_ = false;
+    int clientWidth_ = 800;
+    int clientHeight_ = 600;
+    std::uint32_t gameButtons_ = 0;  // MK_ flags of the buttons pressed over the client area
+    std::vector<std::uint32_t> icon_;
 };
 
 }  // namespace
 
-std::unique_ptr<System> CreateSdlSystem() {
+std::unique_ptr<System> CreateSdlSystem(int pixelFormat) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Switching away is the game's to handle: it leaves full screen itself.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A termination signal ends the process; only the window's close button asks first.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return nullptr;
     }
-    return std::make_unique<SdlSystem>();
+    return std::make_unique<SdlSystem>(pixelFormat);
 }
 
 }  // namespace platform

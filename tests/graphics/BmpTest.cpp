@@ -35,6 +35,28 @@ void Put32(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+TEST(BmpLayout, HeaderFieldsSitAtTheirOffsets) {
+    auto file = Pattern(3, 2, true);
+    auto u32 = [&](std::size_t at) {
+        return file[at] | file[at + 1] << 8 | file[at + 2] << 16 |
+               static_cast<std::uint32_t>(file[at + 3]) << 24;
+    };
+    EXPECT_EQ(bmp::kHeadersSize, 54u);
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[1], 'M');
+    EXPECT_EQ(u32(2), file.size());
+    EXPECT_EQ(file[6], 1);  // reserved 1: the alpha plane follows
+    EXPECT_EQ(u32(10), 54u);
+    EXPECT_EQ(u32(14), 40u);
+    EXPECT_EQ(u32(18), 3u);
+    EXPECT_EQ(u32(22), 2u);
+    EXPECT_EQ(file[26], 1);
+    EXPECT_EQ(file[28], 24);
+    EXPECT_EQ(u32(30), 0u);
+    EXPECT_EQ(u32(34), 24u);  // two rows of 12 bytes
+    EXPECT_EQ(file.size(), 54u + 24 + 6);
+}
+
 TEST(BmpReader, LoadsRowsTopDownWithPaddingSkipped) {
     for (int w : {1, 2, 3, 4, 5, 7}) {
         for (int h : {1, 3}) {

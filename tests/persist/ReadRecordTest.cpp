@@ -41,6 +41,12 @@ class ScriptArchive {
     CArchive archive;
 };
 
+std::vector<script::ScriptLine> Lines(std::initializer_list<const char*> texts) {
+    std::vector<script::ScriptLine> lines;
+    for (const char* text : texts) lines.push_back({text});
+    return lines;
+}
+
 constexpr std::size_t kSpare = 100000;
 const std::string kNotLoaded = "ERROR\t既読情報が設定されていません\tOK";
 
@@ -87,8 +93,8 @@ TEST(CountMarkersTest, OnlyWholeKwTokensCount) {
 }
 
 TEST(LineIndexTest, CountsKwLinesUpToTheLineAndStopsAtTheStoryEnd) {
-    const std::vector<std::string> lines = {
-        "text", "<KW>", "12 numbered <KW>", "<KW>", "more", "<KW>", "#", "<KW>"};
+    const auto lines =
+        Lines({"text", "<KW>", "12 numbered <KW>", "<KW>", "more", "<KW>", "#", "<KW>"});
     struct Case {
         int lineNumber;
         int index;
@@ -148,7 +154,7 @@ TEST_F(ReadRecordTest, ScriptsAreFoundWithoutRegardToCase) {
 
 TEST_F(ReadRecordTest, TheReadMarkTellsWhetherAPageWasReadBefore) {
     ASSERT_TRUE(record_.LoadReadRecord());
-    const std::vector<std::string> lines = {"a", "<KW>", "b", "<KW>", "#"};
+    const auto lines = Lines({"a", "<KW>", "b", "<KW>", "#"});
     EXPECT_EQ(0, record_.MarkRead("Main.txt", lines, 3));
     EXPECT_EQ(1, record_.MarkRead("main.txt", lines, 3));
     EXPECT_EQ(0, record_.MarkRead("main.txt", lines, 1));

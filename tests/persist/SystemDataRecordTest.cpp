@@ -137,12 +137,18 @@ TEST(SoundSettingsTest, EachChannelGroupTakesItsVolumeAndMute) {
     record.seVolume = 100;
     record.voiceVolume = 250;  // damaged: taken as the quietest level
     record.voiceMute = 0;
-    const auto channels = persist::ChannelSoundSettings(record);
+    const auto settings = persist::ChannelSoundSettings(record);
     const int volumes[] = {-700, -700, -7000, -7000, -7000, -7000, -7000, -7000};
     const int mutes[] = {1, 1, 0, 0, 0, 0, 0, 0};
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(volumes[i], channels[i].volume) << i;
-        EXPECT_EQ(mutes[i], channels[i].mute) << i;
+        EXPECT_EQ(volumes[i], settings[i].volume) << i;
+        EXPECT_EQ(mutes[i], settings[i].mute) << i;
+    }
+    std::array<CSoundChannel, 8> channels;
+    persist::ApplySoundSettings(record, channels);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(volumes[i], channels[i].buffer.Volume()) << i;
+        EXPECT_EQ(mutes[i], channels[i].buffer.IsMuted()) << i;
     }
 }
 

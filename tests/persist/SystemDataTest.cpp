@@ -8,29 +8,19 @@
 
 #include "persist/SystemData.h"
 #include "platform/Files.h"
+#include "script/Variables.h"
 #include "tests/persist/PersistFixture.h"
 
 namespace {
 
-// A small variable table with the clamping of the script's table.
-class Variables : public persist::SystemVariableTable {
-  public:
-    struct Entry {
-        std::string name;
-        std::int32_t value;
-        std::int32_t minimum;
-        std::int32_t maximum;
-    };
-    explicit Variables(std::vector<Entry> entries) : entries(std::move(entries)) {}
-    std::size_t Count() const override { return entries.size(); }
-    std::string_view NameAt(std::size_t index) const override { return entries[index].name; }
-    std::int32_t ValueAt(std::size_t index) const override { return entries[index].value; }
-    void SetVariableAt(std::size_t index, std::int32_t value) override {
-        Entry& e = entries[index];
-        e.value = std::min(std::max(value, e.minimum), e.maximum);
-    }
-    std::vector<Entry> entries;
-};
+// The script's variable table as "num.csv" declares it: two system variables and a game variable.
+script::CVariableTable Declared(std::int32_t seenMaximum) {
+    script::CVariableTable table;
+    table.Declare("G_seen", 0, 0, seenMaximum);
+    table.Declare("seen", 3, 0, 100);
+    table.Declare("g_route", 0, -5, 5);
+    return table;
+}
 
 class SystemDataTest : public PersistTest {
   protected:
@@ -40,19 +30,19 @@ class SystemDataTest : public PersistTest {
         data_.SetSpeakers({{"Mio", 0x00FF00}});
         data_.SetVariables(&variables_);
     }
-    Variables variables_{{{"G_seen", 0, 0, 100}, {"seen", 3, 0, 100}, {"g_route", 0, -5, 5}}};
+    script::CVariableTable variables_ = Declared(100);
     persist::CSystemData data_;
 };
 
 TEST_F(SystemDataTest, AMissingFileGivesTheDefaultsAndZeroSystemVariables) {
-    variables_.entries[0].value = 50;
-    variables_.entries[2].value = 4;
+    variables_.SetVariable("G_seen", 50);
+    variables_.SetVariable("g_route", 4);
     EXPECT_EQ(1, data_.LoadSystemData());
     EXPECT_EQ(3, data_.record.textSpeed);
     EXPECT_EQ("Mio", persist::FieldText(data_.record.speakerName[0]));
-    EXPECT_EQ(0, variables_.entries[0].value);
-    EXPECT_EQ(3, variables_.entries[1].value);  // a game variable is not the system data's
-    EXPECT_EQ(0, variables_.entries[2].value);
+    EXPECT_EQ(0, variables_.GetVariable("G_seen"));
+    EXPECT_EQ(3, variables_.GetVariable("seen"));  // a game variable is not the system data's
+    EXPECT_EQ(0, variables_.GetVariable("g_route"));
     EXPECT_TRUE(Logged("msgbox").empty());
     EXPECT_TRUE(Logged("log").empty());
 }
@@ -62,13 +52,13 @@ TEST_F(SystemDataTest, SavedSettingsAndSystemVariablesComeBackClampedAndOthersSt
     data_.record.textSpeed = 8;
     data_.record.extraFlags[3] = 1;
     data_.record.variables[1] = 77;  // not a "G_" entry: kept as the record held it
-    variables_.entries[0].value = 12;
-    variables_.entries[1].value = 99;
-    variables_.entries[2].value = -5;
+    variables_.SetVariable("G_seen", 12);
+    variables_.SetVariable("seen", 99);
+    variables_.SetVariable("g_route", -5);
     ASSERT_EQ(1, data_.SaveSystemData());
     EXPECT_EQ(26972u, std::filesystem::file_size(SysPath("system.dat")));
 
-    Variables next{{{"G_seen", 0, 0, 10}, {"seen", 3, 0, 100}, {"g_route", 0, -5, 5}}};
+    script::CVariableTable next = Declared(10);
     persist::CSystemData again;
     again.SetDataDirectory(DataDir());
     again.SetVariables(&next);
@@ -76,9 +66,14 @@ TEST_F(SystemDataTest, SavedSettingsAndSystemVariablesComeBackClampedAndOthersSt
     EXPECT_EQ(8, again.record.textSpeed);
     EXPECT_EQ(1u, again.record.extraFlags[3]);
     EXPECT_EQ(77, again.record.variables[1]);
-    EXPECT_EQ(10, next.entries[0].value);  // 12 clamped to the new maximum
-    EXPECT_EQ(3, next.entries[1].value);
-    EXPECT_EQ(-5, next.entries[2].value);
+    EXPECT_EQ(10, next.GetVariable("G_seen"));  // 12 clamped to the new maximum
+    EXPECT_EQ(3, next.GetVariable("seen"));
+    EXPECT_EQ(-5, next.GetVariable("g_route"));
+    // A new story resets the game variables and keeps the system ones.
+    next.SetVariable("seen", 50);
+    next.ResetGameVariables();
+    EXPECT_EQ(3, next.GetVariable("seen"));
+    EXPECT_EQ(10, next.GetVariable("G_seen"));
 }
 
 TEST_F(SystemDataTest, TheOptionResetKeepsProgressAndTheFullResetClearsIt) {
@@ -98,10 +93,10 @@ TEST_F(SystemDataTest, TheOptionResetKeepsProgressAndTheFullResetClearsIt) {
 TEST_F(SystemDataTest, AFileOfTheWrongSizeIsKeptAsideAndTheDefaultsApply) {
     const std::string shortFile(1000, '\x07');
     box_.WriteFile("sys/system.dat", shortFile);
-    variables_.entries[0].value = 9;
+    variables_.SetVariable("G_seen", 9);
     EXPECT_EQ(1, data_.LoadSystemData());
     EXPECT_EQ(3, data_.record.textSpeed);
-    EXPECT_EQ(0, variables_.entries[0].value);
+    EXPECT_EQ(0, variables_.GetVariable("G_seen"));
     EXPECT_EQ(shortFile, box_.ReadFile("sys/system.dat.bad"));
     EXPECT_EQ((std::vector<std::string>{
                   "system.dat: 1000 bytes instead of 26972; defaults applied, the file kept as "

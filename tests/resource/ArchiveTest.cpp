@@ -37,7 +37,7 @@ std::string HandArchive(std::uint32_t count, bool compressed, std::vector<HandRe
 class ArchiveTest : public ::testing::Test {
   protected:
     CArchive OpenFile(const std::string& bytes, std::string_view key = "") {
-        dir.Write("test.arc", bytes);
+        dir.WriteFile("test.arc", bytes);
         CArchive archive;
         archive.SetKey(key);
         EXPECT_EQ(archive.Open(dir.Path("test.arc")), 1);
@@ -45,7 +45,7 @@ class ArchiveTest : public ::testing::Test {
     }
 
     RecordedMessages messages;
-    ScratchDir dir;
+    ToolSandbox dir;
 };
 
 TEST(ArchiveFormatTest, RecordFieldsSitAtTheirOffsets) {
@@ -99,7 +99,7 @@ TEST_P(ArchiveRoundTrip, MembersAreFoundWithoutRegardToCaseAndReadByteForByte) {
         {"main.txt", Bytes(Sjis("【ミレイ】\r\nこんにちは。<KW>\r\n"))},
         {Sjis("背景Ａ.bmp"), Bytes(std::string("\0\1\2\3", 4))},
     };
-    dir.WriteArchive("game.arc", members, GetParam().compressed, GetParam().key);
+    WriteArchive(dir, "game.arc", members, GetParam().compressed, GetParam().key);
     CArchive archive;
     archive.SetKey(GetParam().key);
     ASSERT_EQ(archive.Open(dir.Path("game.arc")), 1);
@@ -134,10 +134,10 @@ INSTANTIATE_TEST_SUITE_P(Archives, ArchiveRoundTrip,
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ArchiveTest, TheKeyHidesTheNamesAndAWrongKeyFindsNothing) {
-    dir.WriteArchive("plain.arc", {{"main.txt", Bytes("x")}}, false, "");
-    dir.WriteArchive("keyed.arc", {{"main.txt", Bytes("x")}}, false, CArchive::kGameKey);
-    EXPECT_NE(dir.Read("plain.arc").find("main.txt"), std::string::npos);
-    EXPECT_EQ(dir.Read("keyed.arc").find("main.txt"), std::string::npos);
+    WriteArchive(dir, "plain.arc", {{"main.txt", Bytes("x")}}, false, "");
+    WriteArchive(dir, "keyed.arc", {{"main.txt", Bytes("x")}}, false, CArchive::kGameKey);
+    EXPECT_NE(dir.ReadFile("plain.arc").find("main.txt"), std::string::npos);
+    EXPECT_EQ(dir.ReadFile("keyed.arc").find("main.txt"), std::string::npos);
     CArchive archive;
     archive.SetKey("OTHERKEY");
     ASSERT_EQ(archive.Open(dir.Path("keyed.arc")), 1);
@@ -233,7 +233,7 @@ TEST_F(ArchiveTest, AMissingArchiveFileIsReportedWithItsPath) {
     EXPECT_EQ(archive.Open(dir.Path("none.arc")), 0);
     EXPECT_FALSE(archive.IsLoaded());
 
-    dir.WriteArchive("gone.arc", {{"a.txt", Bytes("abc")}}, false, "");
+    WriteArchive(dir, "gone.arc", {{"a.txt", Bytes("abc")}}, false, "");
     ASSERT_EQ(archive.Open(dir.Path("gone.arc")), 1);
     std::filesystem::remove(dir.Path("gone.arc"));
     EXPECT_FALSE(archive.ReadAll("a.txt"));

@@ -8,8 +8,8 @@
 namespace {
 
 TEST(CsvTest, LinesAndFieldsAreCutToTheirBuffers) {
-    const std::string text = std::string(300, 'x') + "\nnext";
-    CsvLines lines(Bytes(text));
+    const auto text = Bytes(std::string(300, 'x') + "\nnext");
+    CsvLines lines(text);
     std::string_view line;
     ASSERT_TRUE(lines.Next(&line));
     EXPECT_EQ(line.size(), kCsvLineLimit);
@@ -110,8 +110,8 @@ TEST(CsvTablesTest, IconsSpeakersPlatesAndHighlights) {
 
 TEST(CsvTablesTest, LoadersReadFromTheArchiveOrSayTheFileIsMissing) {
     RecordedMessages messages;
-    ScratchDir dir;
-    dir.WriteArchive("script.arc", {{"NUM.CSV", Bytes("h\nx,1,0,2\n")}}, true, CArchive::kGameKey);
+    ToolSandbox dir;
+    WriteArchive(dir, "script.arc", {{"NUM.CSV", Bytes("h\nx,1,0,2\n")}}, true, CArchive::kGameKey);
     CArchive archive;
     archive.SetKey(CArchive::kGameKey);
     ASSERT_EQ(archive.Open(dir.Path("script.arc")), 1);

@@ -64,14 +64,14 @@ TEST(ExtraTablesTest, MusicScenesAndBadCounts) {
 
 TEST(ExtraTablesTest, LoadReadsTheThreeFilesOrNamesTheOneMissing) {
     RecordedMessages messages;
-    ScratchDir dir;
+    ToolSandbox dir;
     const std::vector<ArchiveMember> members = {
         {"extra_cg.csv", Bytes("count=1\r\ncg0=ev01\r\n")},
         {"extra_bgm.csv", Bytes("count=1\r\nbgm0=BGM01\r\n")},
         {"extra_mem.csv", Bytes("count=1\r\nmem0=m.txt,G_m\r\n")},
     };
-    dir.WriteArchive("complete.arc", members, true, CArchive::kGameKey);
-    dir.WriteArchive("partial.arc", {members[0]}, true, CArchive::kGameKey);
+    WriteArchive(dir, "complete.arc", members, true, CArchive::kGameKey);
+    WriteArchive(dir, "partial.arc", {members[0]}, true, CArchive::kGameKey);
     CArchive archive;
     archive.SetKey(CArchive::kGameKey);
     ASSERT_EQ(archive.Open(dir.Path("complete.arc")), 1);

@@ -44,7 +44,7 @@ TEST(KeyValueFileTest, ALongLineIsCut) {
 }
 
 TEST(KeyValueFileTest, GetOfAnAbsentKeyAddsItAndSaveWritesKeysInByteOrder) {
-    ScratchDir dir;
+    ToolSandbox dir;
     CKeyValueFile file;
     file.Parse(Bytes("mem0=a,b\r\ncount=2\r\nempty=\r\n"));
     EXPECT_EQ(file.Get("count"), "2");
@@ -52,15 +52,15 @@ TEST(KeyValueFileTest, GetOfAnAbsentKeyAddsItAndSaveWritesKeysInByteOrder) {
     file.Set("count", "3");
     file.Set(Sjis("あ"), "x");
     ASSERT_EQ(file.Save(dir.Path("out.ini")), 1);
-    EXPECT_EQ(dir.Read("out.ini"), "count=3\r\nempty=\r\nmem0=a,b\r\n" + Sjis("あ") + "=x\r\n");
+    EXPECT_EQ(dir.ReadFile("out.ini"), "count=3\r\nempty=\r\nmem0=a,b\r\n" + Sjis("あ") + "=x\r\n");
     EXPECT_EQ(file.Save(dir.Path("no/such/dir/out.ini")), 0);
 }
 
 TEST(KeyValueFileTest, LoadsFromAPlainFileOrFromAnArchive) {
     RecordedMessages messages;
-    ScratchDir dir;
-    dir.Write("setting.ini", "a=1\r\n");
-    dir.WriteArchive("script.arc", {{"extra_bgm.csv", Bytes("count=1\r\n")}}, true, "");
+    ToolSandbox dir;
+    dir.WriteFile("setting.ini", "a=1\r\n");
+    WriteArchive(dir, "script.arc", {{"extra_bgm.csv", Bytes("count=1\r\n")}}, true, "");
     CArchive archive;
     ASSERT_EQ(archive.Open(dir.Path("script.arc")), 1);
 

@@ -28,8 +28,10 @@ bool WritePreview(const DemoPicture& picture, const std::filesystem::path& path)
                 channel(p.r) << 16 | channel(p.g) << 8 | channel(p.b);
         }
     }
-    return platform::WritePng(path.string(),
-                              platform::Picture{pixels.data(), c.Width(), c.Height(), c.Width()});
+    return platform::WritePng(
+        path.string(),
+        platform::Picture{reinterpret_cast<const std::uint8_t*>(pixels.data()), c.Width(),
+                          c.Height(), c.Width() * 4, platform::kPixels8888});
 }
 
 bool WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {

@@ -5,6 +5,7 @@
 
 #include "resource/Archive.h"
 #include "tests/resource/ResourceTestSupport.h"
+#include "tests/support/FixtureGame.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ struct StartupCase {
     bool runs;
 };
 
-TEST(StartupTest, ArchivesAndTablesAtStartUp) {
+TEST(ArchiveStartupTest, MessagesOfMissingArchivesAndTables) {
     const StartupCase cases[] = {
         {"complete game", {}, {}, true},
         {"no Script.arc", {"Script.arc"}, {"ERROR\tScript.arcファイルがありません"}, false},
@@ -61,36 +62,26 @@ TEST(StartupTest, ArchivesAndTablesAtStartUp) {
     };
     for (const StartupCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ScratchDir dir;
-        const std::vector<std::pair<std::string, std::vector<ArchiveMember>>> archives = {
-            {"Script.arc", ScriptMembers(c.missing)},
-            {"Pict.arc", {}},
-            {"Bgm.arc", {}},
-            {"Se.arc", {}},
-            {"Voice.arc", {}}};
-        for (const auto& [name, members] : archives) {
-            if (!c.missing.contains(name))
-                dir.WriteArchive("game/" + name, members, true, CArchive::kGameKey);
+        ToolSandbox dir;
+        const std::filesystem::path game = dir.Dir() / "game";
+        FixtureGame().Write(game);
+        WriteArchive(dir, "game/Script.arc", ScriptMembers(c.missing), true, CArchive::kGameKey);
+        for (const char* archive : {"Script.arc", "Se.arc"}) {
+            if (c.missing.contains(archive)) std::filesystem::remove(game / archive);
         }
-        const ToolRun run = RunTool(dir, {"headless", "--install", dir.Path("game"), "--log",
-                                          dir.Path("log.txt"), "--frames", "2"});
+        const ToolResult run =
+            dir.Run({"headless", "--install", game.string(), "--log", "log.txt", "--frames", "2"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
 
-        const std::string sePath =
-            (std::filesystem::canonical(dir.Path("game")) / "Se.arc").string();
+        const std::string sePath = (std::filesystem::canonical(game) / "Se.arc").string();
         std::vector<std::string> expected;
         for (std::string box : c.boxes) {
             if (auto at = box.find("$SE"); at != std::string::npos) box.replace(at, 3, sePath);
             expected.push_back(box);
         }
-        std::vector<std::string> boxes;
-        int frames = 0;
-        for (const std::string& line : dir.Lines("log.txt")) {
-            if (line.starts_with("msgbox\t")) boxes.push_back(line.substr(7, line.rfind('\t') - 7));
-            if (line.starts_with("frame\t")) ++frames;
-        }
-        EXPECT_EQ(boxes, expected);
-        EXPECT_EQ(frames, c.runs ? 2 : 0);
+        const std::vector<std::string> log = dir.Lines("log.txt");
+        EXPECT_EQ(MessageBoxes(log), expected);
+        EXPECT_EQ(LogLines(log, "frame").size(), c.runs ? 2u : 0u);
     }
 }
 

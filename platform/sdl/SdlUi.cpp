@@ -1,0 +1,251 @@
+#include "platform/sdl/SdlUi.h"
+
+#include <fontconfig/fontconfig.h>
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_sdlrenderer.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdio>
+#include <string>
+
+#include "platform/MenuModel.h"
+#include "platform/Sjis.h"
+
+namespace platform {
+namespace {
+
+constexpr float kFontSize = 14.0f;
+constexpr float kBarPaddingY = 3.0f;
+
+// The file of a Japanese sans-serif face, as fontconfig picks it.
+std::string JapaneseFontFile() {
+    std::string file;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=ja"));
+    if (!pattern) return file;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+            file = reinterpret_cast<char*>(path);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return file;
+}
+
+// Every character the font must hold: the common Japanese set plus the texts shown so far.
+class Glyphs {
+  public:
+    void Build(const std::string& extraText) {
+        extra_ += extraText;
+        ImFontGlyphRangesBuilder builder;
+        builder.AddRanges(ImGui::GetIO().Fonts->GetGlyphRangesJapanese());
+        builder.AddText(extra_.c_str());
+        ranges_.clear();
+        builder.BuildRanges(&ranges_);
+        ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+        atlas->Clear();
+        const std::string file = JapaneseFontFile();
+        ImFontConfig config;
+        config.OversampleH = 1;
+        config.PixelSnapH = true;
+        if (file.empty() ||
+            !atlas->AddFontFromFileTTF(file.c_str(), kFontSize, &config, ranges_.Data)) {
+            std::fprintf(stderr, "no Japanese font found; menu texts will show as boxes\n");
+            atlas->AddFontDefault();
+        }
+        atlas->Build();
+    }
+    // True when the font had to be rebuilt for characters of `text` it did not hold.
+    bool Ensure(const std::string& text) {
+        ImFont* font =
+            ImGui::GetIO().Fonts->Fonts.empty() ? nullptr : ImGui::GetIO().Fonts->Fonts[0];
+        if (!font) return false;
+        const char* p = text.c_str();
+        const char* end = p + text.size();
+        while (p < end) {
+            unsigned int c = 0;
+            const int length = ImTextCharFromUtf8(&c, p, end);
+            if (length <= 0) break;
+            p += length;
+            if (c >= 0x20 && !font->FindGlyphNoFallback(static_cast<ImWchar>(c))) {
+                Build(text);
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    std::string extra_;
+    ImVector<ImWchar> ranges_;
+};
+
+Glyphs& FontGlyphs() {
+    static Glyphs glyphs;
+    return glyphs;
+}
+
+std::string Label(const MenuItem& item) {
+    return SjisToUtf8(WithoutAccessMarks(item.textSjis));
+}
+
+void CollectLabels(const std::vector<MenuItem>& items, std::string* out) {
+    for (const MenuItem& item : items) {
+        *out += Label(item);
+        CollectLabels(item.items, out);
+    }
+}
+
+}  // namespace
+
+SdlUi::SdlUi(SDL_Window* window) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsLight();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.FramePadding.y = kBarPaddingY;
+    style.WindowRounding = 0;
+    style.PopupRounding = 0;
+    ImGui_ImplSDL2_InitForSDLRenderer(window);
+    FontGlyphs().Build("");
+}
+
+SdlUi::~SdlUi() {
+    if (iconTexture_) SDL_DestroyTexture(iconTexture_);
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+}
+
+void SdlUi::ProcessEvent(const SDL_Event& event) {
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    if (event.type == SDL_MOUSEMOTION) {
+        pointer_ = ImVec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+    } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) {
+        pointer_ = ImVec2(-FLT_MAX, -FLT_MAX);
+    }
+}
+
+bool SdlUi::WantsMouse() const {
+    return overUi_;
+}
+
+int SdlUi::BarHeight() const {
+    return static_cast<int>(kFontSize + 2 * kBarPaddingY);
+}
+
+void SdlUi::SetRenderer(SDL_Renderer* renderer, int generation) {
+    if (renderer == renderer_ && generation == generation_) return;
+    // A texture of a renderer that still exists is freed; one of a destroyed renderer went with it.
+    if (iconTexture_ && generation == generation_) SDL_DestroyTexture(iconTexture_);
+    iconTexture_ = nullptr;
+    renderer_ = renderer;
+    generation_ = generation;
+}
+
+void SdlUi::SetIcon(const std::uint32_t* argb, int width, int height) {
+    if (width != height) return;
+    icon_.assign(argb, argb + static_cast<size_t>(width) * height);
+    iconSize_ = width;
+    if (iconTexture_) SDL_DestroyTexture(iconTexture_);
+    iconTexture_ = nullptr;
+}
+
+ImDrawData* SdlUi::BuildFrame(const Menu* menu, const std::function<void(std::uint32_t)>& choose,
+                              const BoxContent* box, int* answer) {
+    std::string texts;
+    if (menu) CollectLabels(*menu, &texts);
+    if (box) {
+        texts += box->captionUtf8;
+        for (const std::string& line : box->linesUtf8) texts += line;
+    }
+    if (FontGlyphs().Ensure(texts)) ImGui_ImplSDLRenderer_DestroyFontsTexture();
+    ImGui_ImplSDLRenderer_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    // The pointer as the window's own events place it (the backend's global query can lag).
+    ImGui::GetIO().MousePos = pointer_;
+    ImGui::NewFrame();
+    if (menu && ImGui::BeginMainMenuBar()) {
+        ImGui::BeginDisabled(!choose);
+        DrawMenuItems(*menu, choose);
+        ImGui::EndDisabled();
+        ImGui::EndMainMenuBar();
+    }
+    if (box) DrawBox(*box, answer);
+    overUi_ = box || ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) ||
+              ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+    ImGui::Render();
+    return ImGui::GetDrawData();
+}
+
+void SdlUi::DrawMenuItems(const std::vector<MenuItem>& items,
+                          const std::function<void(std::uint32_t)>& choose) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        const MenuItem& item = items[i];
+        ImGui::PushID(static_cast<int>(i));
+        if (item.textSjis.empty() && item.items.empty()) {
+            ImGui::Separator();
+        } else if (!item.items.empty()) {
+            if (ImGui::BeginMenu(Label(item).c_str(), !item.grayed)) {
+                DrawMenuItems(item.items, choose);
+                ImGui::EndMenu();
+            }
+        } else if (ImGui::MenuItem(Label(item).c_str(), nullptr, item.checked, !item.grayed) &&
+                   choose) {
+            choose(item.id);
+        }
+        ImGui::PopID();
+    }
+}
+
+void SdlUi::DrawBox(const BoxContent& box, int* answer) {
+    const char* id = "###box";
+    const std::string title = box.captionUtf8 + id;
+    if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
+    const ImVec2 centre(ImGui::GetIO().DisplaySize.x * 0.5f, ImGui::GetIO().DisplaySize.y * 0.5f);
+    ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_AlwaysAutoResize |
+                                        ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+    if (!ImGui::BeginPopupModal(title.c_str(), nullptr, kFlags)) return;
+    if (box.withIcon && renderer_ && !icon_.empty()) {
+        if (!iconTexture_) {
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+                icon_.data(), iconSize_, iconSize_, 32, iconSize_ * 4, SDL_PIXELFORMAT_ARGB8888);
+            if (surface) {
+                iconTexture_ = SDL_CreateTextureFromSurface(renderer_, surface);
+                SDL_FreeSurface(surface);
+            }
+        }
+        if (iconTexture_) {
+            ImGui::Image(iconTexture_,
+                         ImVec2(static_cast<float>(iconSize_), static_cast<float>(iconSize_)));
+            ImGui::SameLine();
+        }
+    }
+    ImGui::BeginGroup();
+    for (const std::string& line : box.linesUtf8) ImGui::TextUnformatted(line.c_str());
+    ImGui::EndGroup();
+    ImGui::Spacing();
+    const float buttonWidth = 96.0f;
+    const int buttons = box.okCancel ? 2 : 1;
+    const float width = buttons * buttonWidth + (buttons - 1) * ImGui::GetStyle().ItemSpacing.x;
+    ImGui::SetCursorPosX(
+        std::max(ImGui::GetCursorPosX(), (ImGui::GetWindowWidth() - width) * 0.5f));
+    if (ImGui::Button("OK", ImVec2(buttonWidth, 0))) *answer = IDOK;
+    if (box.okCancel) {
+        ImGui::SameLine();
+        if (ImGui::Button(reinterpret_cast<const char*>(u8"キャンセル"), ImVec2(buttonWidth, 0)))
+            *answer = IDCANCEL;
+    }
+    ImGui::EndPopup();
+}
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+// The Dear ImGui layer of the window: the menu bar with check marks, grayed items, submenus and
+// separators, and the modal message and About boxes, in a Japanese font.
+#include <SDL.h>
+#include <imgui.h>
+
+#include <cfloat>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/System.h"
+
+struct SDL_Texture;
+
+namespace platform {
+
+// A modal box: caption, text, buttons and the optional icon (About box).
+struct BoxContent {
+    std::string captionUtf8;
+    std::vector<std::string> linesUtf8;
+    bool okCancel = false;
+    bool withIcon = false;
+};
+
+class SdlUi {
+  public:
+    explicit SdlUi(SDL_Window* window);
+    ~SdlUi();
+    SdlUi(const SdlUi&) = delete;
+    SdlUi& operator=(const SdlUi&) = delete;
+
+    void ProcessEvent(const SDL_Event& event);
+    // Whether the pointer is over the menu bar, an open menu or a box.
+    bool WantsMouse() const;
+    // The menu bar's height in window pixels.
+    int BarHeight() const;
+
+    // Builds one frame: the menu bar when `menu` is given (a chosen command is passed to
+    // `choose`; null greys the whole bar), then the box when one is given, whose answer (IDOK,
+    // IDCANCEL) goes to `answer`. Returns what to draw.
+    ImDrawData* BuildFrame(const Menu* menu, const std::function<void(std::uint32_t)>& choose,
+                           const BoxContent* box, int* answer);
+    // The icon shown in the About box, as a texture of `renderer` (re-made when that changes).
+    void SetIcon(const std::uint32_t* argb, int width, int height);
+    // The renderer the overlay is drawn with; `generation` changes whenever the previous one was
+    // destroyed (its textures with it).
+    void SetRenderer(SDL_Renderer* renderer, int generation);
+
+  private:
+    void DrawMenuItems(const std::vector<MenuItem>& items,
+                       const std::function<void(std::uint32_t)>& choose);
+    void DrawBox(const BoxContent& box, int* answer);
+
+    SDL_Renderer* renderer_ = nullptr;
+    int generation_ = -1;
+    SDL_Texture* iconTexture_ = nullptr;
+    std::vector<std::uint32_t> icon_;
+    int iconSize_ = 0;
+    bool overUi_ = false;
+    ImVec2 pointer_{-FLT_MAX, -FLT_MAX};  // the pointer is over the bar or a box, or a menu is open
+};
+
+}  // namespace platform
