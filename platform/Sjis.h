@@ -1,6 +1,7 @@
 #pragma once
 // Conversion between Shift-JIS (code page 932), the engine's text encoding, and UTF-8, the
 // encoding of the Linux desktop, terminals and file names.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,5 +13,14 @@ std::string SjisToUtf8(std::string_view sjis);
 // Empty when the text has a character without a Shift-JIS form.
 std::optional<std::string> Utf8ToSjis(std::string_view utf8);
 bool IsValidUtf8(std::string_view text);
+
+// A byte that starts a two-byte Shift-JIS character.
+constexpr bool IsSjisLeadByte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+// The length of the character at `at`: 2 for a lead byte with its follower inside the text, else 1.
+constexpr std::size_t SjisCharLength(std::string_view text, std::size_t at) {
+    return IsSjisLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+}
 
 }  // namespace platform

@@ -23,6 +23,10 @@ static_assert(Layout(PlayField::TextChoices).size == kTextChoiceCount * kTextCho
 static_assert(Layout(PlayField::MaskChoices).size == kMaskChoiceCount * kMaskChoiceSize);
 static_assert(Layout(PlayField::Windows).size == kWindowCount * kWindowSize);
 static_assert(Layout(PlayField::Channels).size == kChannelCount * kChannelSize);
+static_assert(Layout(PlayField::CurrentScene).size == scene::scenestate::kSize);
+static_assert(Layout(PlayField::Objects).size == scene::objects::kLayersSize);
+static_assert(Layout(PlayField::ObjectDrawOrder).size == scene::objects::kDrawOrderSize);
+static_assert(Layout(PlayField::ImagePool).size == scene::kPoolSlots * scene::poolentry::kSize);
 
 std::int32_t Bounded(std::int32_t v, std::int32_t lo, std::int32_t hi) {
     return std::clamp(v, lo, hi);
@@ -62,7 +66,9 @@ void WriteWindow(ByteWriter& w, std::size_t base, const MessageWindowState& win)
     w.Seek(base + kWindowVoices);
     for (const auto& voice : win.voices) w.Text(voice);
     w.Seek(base + kWindowPage);
-    w.Bytes(win.page);
+    std::array<std::uint8_t, kWindowPageSize> page{};
+    message::WritePage(win.page, page);
+    w.Bytes(page);
 }
 
 void ReadWindow(ByteReader& r, std::size_t base, MessageWindowState* win) {
@@ -96,7 +102,9 @@ void ReadWindow(ByteReader& r, std::size_t base, MessageWindowState* win) {
     r.Seek(base + kWindowVoices);
     for (auto& voice : win->voices) r.Text(&voice);
     r.Seek(base + kWindowPage);
-    r.Bytes(win->page);
+    std::array<std::uint8_t, kWindowPageSize> page{};
+    r.Bytes(page);
+    message::ReadPage(page, &win->page);
 }
 
 }  // namespace
@@ -175,16 +183,24 @@ void WritePlayState(const PlayState& s, std::span<std::uint8_t, kPlayStateSize> 
         w.I32(s.channels[i].playing);
         w.I32(s.channels[i].loop);
     }
+    std::array<std::uint8_t, scene::scenestate::kSize> sceneBytes{};
     at(PlayField::CurrentScene);
-    w.Bytes(s.currentScene);
+    scene::WriteScene(s.currentScene, sceneBytes);
+    w.Bytes(sceneBytes);
     at(PlayField::NextScene);
-    w.Bytes(s.nextScene);
+    scene::WriteScene(s.nextScene, sceneBytes);
+    w.Bytes(sceneBytes);
+    std::array<std::uint8_t, scene::objects::kLayersSize> objectBytes{};
+    std::array<std::uint8_t, scene::objects::kDrawOrderSize> orderBytes{};
+    scene::WriteObjects(s.objects, objectBytes, orderBytes);
     at(PlayField::Objects);
-    w.Bytes(s.objects);
+    w.Bytes(objectBytes);
     at(PlayField::ObjectDrawOrder);
-    w.Bytes(s.objectDrawOrder);
+    w.Bytes(orderBytes);
+    std::array<std::uint8_t, scene::kPoolSlots * scene::poolentry::kSize> poolBytes{};
+    scene::WritePool(s.imagePool, poolBytes);
     at(PlayField::ImagePool);
-    w.Bytes(s.imagePool);
+    w.Bytes(poolBytes);
     at(PlayField::Weather);
     w.Bytes(s.weather);
 }
@@ -260,16 +276,24 @@ void ReadPlayState(std::span<const std::uint8_t, kPlayStateSize> in, PlayState* 
         s->channels[i].playing = r.I32();
         s->channels[i].loop = r.I32();
     }
+    std::array<std::uint8_t, scene::scenestate::kSize> sceneBytes{};
     at(PlayField::CurrentScene);
-    r.Bytes(s->currentScene);
+    r.Bytes(sceneBytes);
+    scene::ReadScene(sceneBytes, &s->currentScene);
     at(PlayField::NextScene);
-    r.Bytes(s->nextScene);
+    r.Bytes(sceneBytes);
+    scene::ReadScene(sceneBytes, &s->nextScene);
+    std::array<std::uint8_t, scene::objects::kLayersSize> objectBytes{};
+    std::array<std::uint8_t, scene::objects::kDrawOrderSize> orderBytes{};
     at(PlayField::Objects);
-    r.Bytes(s->objects);
+    r.Bytes(objectBytes);
     at(PlayField::ObjectDrawOrder);
-    r.Bytes(s->objectDrawOrder);
+    r.Bytes(orderBytes);
+    scene::ReadObjects(objectBytes, orderBytes, &s->objects);
+    std::array<std::uint8_t, scene::kPoolSlots * scene::poolentry::kSize> poolBytes{};
     at(PlayField::ImagePool);
-    r.Bytes(s->imagePool);
+    r.Bytes(poolBytes);
+    scene::ReadPool(poolBytes, &s->imagePool);
     at(PlayField::Weather);
     r.Bytes(s->weather);
 }

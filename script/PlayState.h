@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <span>
 
+#include "graphics/SceneRecords.h"
+#include "message/MessagePage.h"
 #include "script/FixedText.h"
 
 namespace script {
@@ -79,11 +81,11 @@ inline constexpr FieldSpan kPlayStateLayout[] = {
     {28060, 4},      // CurrentWindow: "WinCurrent", 0 to 2
     {28064, 23040},  // Windows: 3 message windows of kWindowSize
     {51104, 320},    // Channels: 8 sound channel records of kChannelSize
-    {51424, 804},    // CurrentScene: the scene on screen (reserved)
-    {52228, 804},    // NextScene: the scene being edited (reserved)
-    {53032, 608},    // Objects: 8 object layers (reserved)
-    {53640, 32},     // ObjectDrawOrder (reserved)
-    {53672, 4800},   // ImagePool: 100 picture-pool headers (reserved)
+    {51424, 804},    // CurrentScene: the scene on screen
+    {52228, 804},    // NextScene: the scene being edited
+    {53032, 608},    // Objects: 8 object layers
+    {53640, 32},     // ObjectDrawOrder
+    {53672, 4800},   // ImagePool: 100 picture-pool headers
     {58472, 256},    // Weather: rain, snow and leaf parameters (reserved)
     {58728, 7808},   // Spare: zero
 };
@@ -115,7 +117,7 @@ inline constexpr std::size_t kWindowPriority = 92;     // one byte, pad
 inline constexpr std::size_t kWindowSpeakerName = 96;  // 32 bytes
 inline constexpr std::size_t kWindowSpeakerIndex = 128;
 inline constexpr std::size_t kWindowVoices = 132;  // 3 x 32 bytes
-inline constexpr std::size_t kWindowPage = 228;    // the page (reserved)
+inline constexpr std::size_t kWindowPage = 228;    // the page
 inline constexpr std::size_t kWindowPageSize = kWindowSize - kWindowPage;
 
 inline constexpr std::size_t kCallStackFrames = 100;
@@ -166,7 +168,7 @@ struct MessageWindowState {
     FixedText<32> speakerName;
     std::int32_t speakerIndex = -1;
     std::array<FixedText<32>, 3> voices;
-    std::array<std::uint8_t, kWindowPageSize> page{};
+    message::Page page;
 };
 
 struct ChannelRecord {
@@ -198,11 +200,10 @@ struct PlayState {
     std::int32_t currentWindow = 0;
     std::array<MessageWindowState, kWindowCount> windows;
     std::array<ChannelRecord, kChannelCount> channels;
-    std::array<std::uint8_t, 804> currentScene{};
-    std::array<std::uint8_t, 804> nextScene{};
-    std::array<std::uint8_t, 608> objects{};
-    std::array<std::uint8_t, 32> objectDrawOrder{};
-    std::array<std::uint8_t, 4800> imagePool{};
+    scene::SceneState currentScene;
+    scene::SceneState nextScene;
+    scene::ObjectLayers objects;  // the records and their drawing order
+    scene::PoolHeaders imagePool{};
     std::array<std::uint8_t, 256> weather{};
 
     MessageWindowState& CurrentWindow() { return windows[static_cast<std::size_t>(currentWindow)]; }

@@ -41,11 +41,11 @@ std::unique_ptr<script::PlayState> Filled() {
     s->windows[2].priority = 7;
     s->windows[2].speakerIndex = 5;
     s->windows[2].voices[1].Assign("v01.ogg");
-    s->windows[2].page[100] = 0xAB;
+    s->windows[2].page.chars[3].x = 0xAB;
     s->channels[7].file.Assign("voice.wav");
     s->channels[7].loop = 1;
-    s->nextScene[803] = 0xCD;
-    s->imagePool[0] = 0xEF;
+    s->nextScene.negative = 0xCD;
+    s->imagePool[0].refCount = 0xEF;
     s->weather[255] = 0x12;
     return s;
 }
@@ -82,11 +82,11 @@ TEST(PlayState, FieldsLieAtTheirOffsets) {
     EXPECT_EQ(7, b[window2 + 92]);
     EXPECT_EQ(5, I32At(b, window2 + 128));
     EXPECT_EQ("v01.ogg", std::string(reinterpret_cast<const char*>(&b[window2 + 132 + 32])));
-    EXPECT_EQ(0xAB, b[window2 + 228 + 100]);
+    EXPECT_EQ(0xAB, b[window2 + 228 + 3 * 28]);
     EXPECT_EQ(-1, I32At(b, 28064 + 128)) << "window 0 has no speaker";
     EXPECT_EQ("voice.wav", std::string(reinterpret_cast<const char*>(&b[51104 + 7 * 40])));
     EXPECT_EQ(1, I32At(b, 51104 + 7 * 40 + 36));
-    EXPECT_EQ(0xCD, b[52228 + 803]);
+    EXPECT_EQ(0xCD, b[52228 + 800]);
     EXPECT_EQ(0xEF, b[53672]);
     EXPECT_EQ(0x12, b[58472 + 255]);
 }

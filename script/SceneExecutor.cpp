@@ -1,0 +1,378 @@
+#include "script/SceneExecutor.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/ErrorLog.h"
+#include "graphics/SceneRenderer.h"
+#include "graphics/TextRenderer.h"
+#include "message/MesWinDraw.h"
+#include "res/Text.h"
+#include "resource/Archive.h"
+#include "script/CommandTable.h"
+#include "script/ScriptEngine.h"
+
+namespace script {
+namespace {
+
+// The executor sees the command name and the first 20 arguments.
+constexpr std::size_t kSeenArguments = 20;
+constexpr int kCharacterSlots = 5;
+constexpr int kVolumeStep = -70;
+
+class Executor {
+  public:
+    explicit Executor(SceneCommandTarget& t)
+        : t_(t), e_(*t.engine), s_(e_.State()), scene_(*t.scene), flags_(*t.flags) {}
+
+    void Run();
+
+  private:
+    std::string_view Arg(std::size_t n) const {
+        return n <= kSeenArguments ? e_.Parsed().Argument(n) : std::string_view{};
+    }
+    std::int32_t Value(std::size_t n) const { return e_.Variables().ArgumentValue(Arg(n)); }
+    bool Is(std::size_t n, std::string_view word) const { return EqualsNoCase(Arg(n), word); }
+    bool Skipping() const { return flags_.skipMode != 0; }
+    std::uint32_t Now() const { return t_.now ? t_.now() : 0; }
+    scene::SceneLayer* Character(std::int32_t slot) {
+        if (slot < 0 || slot >= kCharacterSlots) return nullptr;
+        return &s_.nextScene.layers[static_cast<std::size_t>(slot + 1)];
+    }
+    MessageWindowState& Window() { return s_.CurrentWindow(); }
+    int WindowIndex() const { return s_.currentWindow; }
+    void SortObjects() { scene::SortLayers(s_.objects.layers, s_.objects.drawOrder); }
+
+    void Append(std::string_view text);
+    void MessageLine();
+    void NameLine();
+    void Layer(CommandId id);
+    void Update();
+    void Effect();
+    void Sound(CommandId id);
+    void WindowCommand(CommandId id);
+    void ClearWindow();
+    void Skipped(const char* what) const;
+
+    SceneCommandTarget& t_;
+    CScriptEngine& e_;
+    PlayState& s_;
+    scene::CSceneRenderer& scene_;
+    MainTaskFlags& flags_;
+};
+
+void Executor::Skipped(const char* what) const {
+    ErrorLog().Log("%s: %.*s is not available yet; skipped", what,
+                   static_cast<int>(e_.Parsed().name.size()), e_.Parsed().name.data());
+}
+
+void Executor::Append(std::string_view text) {
+    const message::IconLookup icons = [this](std::string_view name) {
+        return t_.icons ? t_.icons->Find(name) : -1;
+    };
+    message::AppendText(Window().page, WindowTextFormat(Window(), e_.Speakers()), text, icons);
+}
+
+void Executor::MessageLine() {
+    const ScriptLine* line = e_.LineAt(s_.lineIndex - 1);
+    if (!line || line->text.empty()) return;
+    const std::string_view text = line->text;
+    if (text[0] == '<' || text[0] == '#' || text.starts_with(kNameLineOpen)) return;
+    Append(text);
+}
+
+void Executor::NameLine() {
+    if (!t_.text || !t_.settings) return;
+    static const NamePlateTable kNoPlates;
+    static const HighlightTable kNoHighlights;
+    message::DrawNamePlate(scene_.pool, s_.objects, WindowIndex(), Window().speakerName.View(),
+                           t_.namePlates ? *t_.namePlates : kNoPlates,
+                           t_.highlights ? *t_.highlights : kNoHighlights, t_.pictures, *t_.text,
+                           t_.settings->text);
+    SortObjects();
+    flags_.redrawWindow = 1;
+}
+
+void Executor::Layer(CommandId id) {
+    scene::SceneState& next = s_.nextScene;
+    scene::ImagePool& pool = scene_.pool;
+    switch (id) {
+        case CommandId::BgSet:
+            scene::SetLayerPicture(pool, next.layers[0], Arg(1), t_.pictures);
+            if (t_.pictures && t_.seenPictures) {
+                const std::int32_t entry = t_.pictures->Position(Arg(1));
+                if (entry >= 0) {
+                    t_.seenPictures->resize(t_.pictures->Records().size());
+                    (*t_.seenPictures)[static_cast<std::size_t>(entry)] = 1;
+                }
+            }
+            break;
+        case CommandId::ChrSet:
+            if (scene::SceneLayer* layer = Character(Value(1)))
+                scene::SetLayerPicture(pool, *layer, Arg(2), t_.pictures);
+            break;
+        case CommandId::BgSetColor:
+            scene::SetLayerColour(pool, next.layers[0], scene::kScreenWidth, scene::kScreenHeight,
+                                  std::clamp(Value(1), 0, 255), std::clamp(Value(2), 0, 255),
+                                  std::clamp(Value(3), 0, 255), 255);
+            break;
+        case CommandId::BgSetXY:
+            next.scrollX = Value(1);
+            next.scrollY = Value(2);
+            break;
+        case CommandId::ChrSetXY:
+            if (scene::SceneLayer* layer = Character(Value(1))) {
+                layer->x = Value(2);
+                layer->y = Value(3);
+                layer->rate = Arg(4).empty() ? 100 : Value(4);
+            }
+            break;
+        case CommandId::BgSetRate:
+            next.layers[0].rate = Is(1, "Def") ? 100 : Value(1);
+            break;
+        case CommandId::ChrSetPry:
+            for (int slot = 0; slot < kCharacterSlots; ++slot) Character(slot)->priority = -1;
+            for (std::size_t k = 1; k <= kCharacterSlots; ++k) {
+                if (scene::SceneLayer* layer = Character(Value(k)))
+                    layer->priority = static_cast<std::int32_t>(k);
+            }
+            break;
+        case CommandId::ChrDel:
+            for (int slot = 0; slot < kCharacterSlots; ++slot) {
+                if (Is(1, "ALL") || slot == Value(1)) scene::ClearLayer(pool, *Character(slot));
+            }
+            break;
+        default:  // "BgSetARGB", "ChrSetARGB", "ChrSetParts", "ChrMove"
+            break;
+    }
+}
+
+void Executor::Update() {
+    const std::string_view transition = Arg(1);
+    const bool scroll = EqualsNoCase(transition, "Scroll") || EqualsNoCase(transition, "Scroll2");
+    const bool atOnce = transition.empty() || EqualsNoCase(transition, "Normal") ||
+                        (t_.settings && t_.settings->skipEffects) || Skipping();
+    // Without the scrolling animation the scroll lands on its end offset at once.
+    if (scroll) {
+        s_.nextScene.scrollX = Value(4);
+        s_.nextScene.scrollY = Value(5);
+    }
+    scene_.Commit(s_.nextScene, s_.currentScene);
+    if (!atOnce) {
+        ErrorLog().Log("UpDate: the transition %.*s is not available yet; shown at once",
+                       static_cast<int>(transition.size()), transition.data());
+    }
+    flags_.redrawWindow = 1;
+}
+
+void Executor::Effect() {
+    scene_.Compose(scene_.scenePicture, s_.currentScene);
+    if (Skipping() || (t_.settings && t_.settings->skipEffects)) return;
+    ErrorLog().Log("Effect: the screen effect %.*s is not available yet; skipped",
+                   static_cast<int>(Arg(1).size()), Arg(1).data());
+}
+
+void Executor::Sound(CommandId id) {
+    const int channel = CScriptEngine::ChannelIndex(Arg(1));
+    if (channel < 0) return;
+    const std::size_t fadeWord = id == CommandId::SndPlay ? 5 : 2;
+    if (Is(fadeWord, "FADES")) {
+        if (!Skipping())
+            flags_.waitTimer.Start(Now(),
+                                   static_cast<std::uint32_t>(std::max(Value(fadeWord + 1), 0)));
+        return;
+    }
+    if (Is(fadeWord, "FADE") || !t_.settings || !t_.setChannelVolume) return;
+    const int level = channel <= 1   ? t_.settings->bgmVolume
+                      : channel <= 4 ? t_.settings->seVolume
+                                     : t_.settings->voiceVolume;
+    t_.setChannelVolume(channel, level * kVolumeStep);
+}
+
+void Executor::ClearWindow() {
+    message::ClearPage(Window().page);
+    s_.objects.layers[message::kNamePlateObject].visible = 0;  // the speaker went with the page
+    const scene::SceneLayer& text =
+        s_.objects.layers[static_cast<std::size_t>(message::TextObject(WindowIndex()))];
+    if (CDirectDrawSurface* picture = scene_.pool.Surface(text.image)) {
+        picture->FillRect(0, 0, picture->Width(), picture->Height(), 0, 0, 0);
+        picture->alpha.Fill(0);
+    }
+    flags_.revealRestart = 1;
+    flags_.redrawWindow = 1;
+}
+
+void Executor::WindowCommand(CommandId id) {
+    const int w = WindowIndex();
+    switch (id) {
+        case CommandId::WinFrame:
+            message::SetWindowFrame(s_.objects, w, Is(1, "ON"));
+            break;
+        case CommandId::WinClear:
+            ClearWindow();
+            break;
+        case CommandId::WinPos: {
+            const bool defaultX = Is(1, "Def"), defaultY = Is(2, "Def");
+            message::PlaceWindow(s_.objects, w, defaultX ? message::kDefaultFrameX : Value(1),
+                                 defaultY ? message::kDefaultFrameY : Value(2));
+            s_.windowPositionGiven = !defaultX && !defaultY ? 1 : 0;
+            break;
+        }
+        case CommandId::WinSetPry: {
+            int priorities[message::kWindows];
+            for (int i = 0; i < message::kWindows; ++i)
+                priorities[i] = s_.windows[static_cast<std::size_t>(i)].priority;
+            message::SetWindowPriorities(s_.objects, priorities);
+            break;
+        }
+        case CommandId::WinImage:
+            message::SetWindowImage(scene_.pool, s_.objects, w, Window().picture.View(),
+                                    t_.pictures);
+            break;
+        default:
+            return;
+    }
+    SortObjects();
+    flags_.redrawWindow = 1;
+}
+
+void Executor::Run() {
+    const ParseBuffers& parsed = e_.Parsed();
+    if (parsed.name.empty()) return MessageLine();
+    if (parsed.name == res::Sjis(u8"名前")) return NameLine();
+    const CommandInfo* command = FindCommand(parsed.name);
+    if (!command) return;
+    const CommandId id = command->id;
+    switch (id) {
+        case CommandId::BgSet:
+        case CommandId::BgSetXY:
+        case CommandId::BgSetColor:
+        case CommandId::BgSetRate:
+        case CommandId::BgSetARGB:
+        case CommandId::ChrSet:
+        case CommandId::ChrSetXY:
+        case CommandId::ChrSetPry:
+        case CommandId::ChrSetParts:
+        case CommandId::ChrDel:
+        case CommandId::ChrSetARGB:
+        case CommandId::ChrMove:
+            return Layer(id);
+        case CommandId::UpDate:
+            return Update();
+        case CommandId::Effect:
+            return Effect();
+        case CommandId::WeatherMask:
+        case CommandId::Rain:
+        case CommandId::RainPow:
+        case CommandId::Snow:
+        case CommandId::SnowPow:
+        case CommandId::SnowSpeed:
+        case CommandId::CameraPosition:
+        case CommandId::CameraDirection:
+        case CommandId::WindDirection:
+        case CommandId::Leaf:
+        case CommandId::LeafPow:
+            return Skipped("weather");
+        case CommandId::VelkoEffect:
+            s_.nextScene.overlayOn = Is(1, "ON") ? 1 : 0;
+            if (s_.nextScene.overlayOn) {
+                s_.nextScene.overlayName.Assign(Arg(2));
+            } else {
+                s_.nextScene.overlayName.Clear();
+            }
+            return;
+        case CommandId::Reversal:
+            s_.nextScene.negative = Is(1, "ON") ? 1 : 0;
+            return;
+        case CommandId::SndPlay:
+        case CommandId::SndStop:
+            return Sound(id);
+        case CommandId::WinFrame:
+        case CommandId::WinClear:
+        case CommandId::WinPos:
+        case CommandId::WinSetPry:
+        case CommandId::WinImage:
+            return WindowCommand(id);
+        case CommandId::CR:
+            return Append("\n");
+        case CommandId::WinNumber:
+            return Append(message::FormatNumber(Value(1), Is(2, "Full"), Is(3, "Comma")));
+        case CommandId::WinRubi: {
+            const message::IconLookup icons = [this](std::string_view name) {
+                return t_.icons ? t_.icons->Find(name) : -1;
+            };
+            message::AppendRuby(Window().page, WindowTextFormat(Window(), e_.Speakers()), Arg(1),
+                                Arg(2), icons);
+            return;
+        }
+        case CommandId::KW:
+            Window().page.pushed = Window().page.count;
+            return;
+        case CommandId::TW:
+            if (!Arg(1).empty() && !Skipping())
+                flags_.waitTimer.Start(Now(), static_cast<std::uint32_t>(std::max(Value(1), 0)));
+            return;
+        case CommandId::MoviePlay:
+            return Skipped("movie");
+        case CommandId::SystemIcon:
+            s_.systemIcon = Is(1, "ON") ? 1 : 0;
+            flags_.redrawWindow = 1;
+            return;
+        case CommandId::WinDisplay:
+            if (t_.drawer) t_.drawer->windowDisplay = s_.windowDisplay;
+            return;
+        case CommandId::TitleReturn:
+            flags_.titleReturn = 1;
+            return;
+        case CommandId::Date: {
+            const std::int32_t date = e_.Variables().GetVariable(res::Sjis(u8"日付"));
+            ErrorLog().Log(
+                "Date: the date window is not available yet; skipped (%d/%d, weekday %d%s)",
+                date / 100, date % 100, Weekday(date), Is(1, "W") ? ", white" : "");
+            return;
+        }
+        case CommandId::PlayStart:
+        case CommandId::PlayEnd:
+            flags_.skipMode = 0;
+            return Skipped("training screen");
+        default:  // finished by the parser, or nothing to do
+            return;
+    }
+}
+
+}  // namespace
+
+message::TextFormat WindowTextFormat(const MessageWindowState& window,
+                                     const SpeakerTable& speakers) {
+    message::TextFormat f;
+    f.charWidth = window.settings.charWidth;
+    f.charHeight = window.settings.charHeight;
+    f.originX = window.settings.originX;
+    f.originY = window.settings.originY;
+    f.red = window.settings.red;
+    f.green = window.settings.green;
+    f.blue = window.settings.blue;
+    if (window.speakerIndex >= 0 &&
+        static_cast<std::size_t>(window.speakerIndex) < speakers.size()) {
+        const std::uint32_t c = speakers[static_cast<std::size_t>(window.speakerIndex)].colour;
+        f.red = static_cast<std::uint8_t>(c);
+        f.green = static_cast<std::uint8_t>(c >> 8);
+        f.blue = static_cast<std::uint8_t>(c >> 16);
+    }
+    return f;
+}
+
+int Weekday(std::int32_t date) {
+    const int month = date / 100;
+    const int day = date % 100;
+    if (month == 8) return ((day - 1) % 7 + 7) % 7;
+    if (month == 9) return ((day + 2) % 7 + 7) % 7;
+    return 0;
+}
+
+void ExecuteCommand(SceneCommandTarget& target) {
+    if (!target.engine || !target.scene || !target.flags) return;
+    Executor(target).Run();
+}
+
+}  // namespace script
