@@ -4,14 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-struct Rect {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;  // exclusive
-    std::int32_t bottom = 0;
-    bool IsZero() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
-    bool IsEmpty() const { return left >= right || top >= bottom; }
-};
+#include "graphics/Rect.h"
 
 class CFrameBuffer {
   public:

@@ -59,6 +59,13 @@ int CScriptEngine::LoadTables(const CArchive& archive) {
     return 1;
 }
 
+void CScriptEngine::UseTables(const VariableTable& declarations, IconTable icons,
+                              SpeakerTable speakers) {
+    variables_.Load(declarations);
+    icons_ = std::move(icons);
+    speakers_ = std::move(speakers);
+}
+
 int CScriptEngine::LoadScript(std::string_view name) {
     state_->scriptName.Assign(name);
     state_->lineIndex = 0;

@@ -26,6 +26,8 @@ class CScriptEngine {
     // The start-up tables of the script archive: "num.csv" (the variables), "iconlist.csv" and
     // "name.csv". 1, or 0 after the message of the first that cannot be read.
     int LoadTables(const CArchive& archive);
+    // The same tables as the application's start-up already read them.
+    void UseTables(const VariableTable& declarations, IconTable icons, SpeakerTable speakers);
 
     // Loads a script by name: the play state takes the name and line 0, and the line store and
     // labels are rebuilt. 1 on success; 0 after a message box (the store is then empty).

@@ -102,7 +102,7 @@ TEST_F(FixtureSceneTest, SceneWindowAndTextInTheBackBuffer) {
     // The capture, for a person to look at.
     platform::WritePng(
         ::testing::TempDir() + "vesperine_fixture_scene.png",
-        {reinterpret_cast<const std::uint32_t*>(back.Lock()), 800, 600, back.Pitch() / 4});
+        {static_cast<const std::uint8_t*>(back.Lock()), 800, 600, back.Pitch()});
 
     // The background where nothing covers it: a copy.
     for (auto [x, y] : {std::pair{0, 0}, {799, 0}, {300, 50}, {799, 438}}) {
