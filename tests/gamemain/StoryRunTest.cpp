@@ -56,7 +56,10 @@ class StoryRunTest : public ::testing::Test {
                             {"main.txt", kMain},
                             {"sub.txt", kSub},
                             {"end.txt", kEnd},
-                            {"open.txt", "text\n<Mov a,1>\n"}};
+                            {"open.txt", "text\n<Mov a,1>\n"},
+                            {"tw.txt", "<TW 1000>\n#\n"},
+                            {"page.txt", "text\n<KW>\n#\n"},
+                            {"lock.txt", "<SysLock ON>\ntext\n<KW>\n#\n"}};
         game.Write(box_.Dir() / "game");
     }
     ToolResult Play(const std::string& script, const std::string& events, int frames = 300) {
@@ -121,6 +124,46 @@ TEST_F(StoryRunTest, RunningPastTheLastLineEndsTheStoryNamingTheFile) {
     EXPECT_EQ((std::vector<std::string>{"a=1", "b=0", "c=0", "d=0", "e=0", "G_seen=0"}),
               box_.Lines("vars.txt"));
     EXPECT_LT(Frames(), 10);
+}
+
+// The player's input at the waits: whether the story reaches its end within the frames, and the
+// logger line of a system action whose screen does not exist yet.
+TEST_F(StoryRunTest, ClicksAndKeysAtTheWaits) {
+    struct Case {
+        const char* what;
+        const char* script;
+        const char* events;
+        int endsWithin;  // frames; 0: waits to the frame limit
+        const char* logged;
+        int notBefore = 0;  // frames the story lasts at least
+    };
+    const Case cases[] = {
+        {"a timed wait ends by itself", "tw.txt", "", 40, nullptr, 30},
+        {"Enter cuts a timed wait short", "tw.txt", "at 3 keyup RETURN\n", 6, nullptr},
+        {"a click shows the page, the next one advances", "page.txt",
+         "at 3 lbuttonup 300 300\nat 5 lbuttonup 300 300\n", 10, nullptr},
+        {"the save button asks for the save screen instead of advancing", "page.txt",
+         "at 3 mousemove 750 450\nat 3 lbuttonup 750 450\nat 5 lbuttonup 750 450\n", 0,
+         "CGameMain: the save screen is not available yet (action 8)"},
+        {"SysLock blocks clicks and keys", "lock.txt",
+         "at 3 lbuttonup 300 300\nat 5 keyup RETURN\nat 7 lbuttonup 300 300\n", 0, nullptr},
+        {"the wheel away from the player opens the backlog", "page.txt", "at 3 wheel 120\n", 0,
+         "CGameMain: the backlog is not available yet (action 5)"},
+        {"right click hides the window; clicks then only show it", "page.txt",
+         "at 3 rbuttonup 300 300\nat 6 lbuttonup 300 300\nat 8 lbuttonup 300 300\n", 0, nullptr},
+        {"Ctrl skips to the end of the page", "page.txt", "at 3 keyup CONTROL\n", 10, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int limit = 60;
+        ASSERT_EQ(0, Play(c.script, c.events, limit).exitCode);
+        EXPECT_EQ(c.endsWithin != 0, Logged("CGameMain: the story ends"));
+        EXPECT_LE(Frames(), c.endsWithin != 0 ? c.endsWithin : limit);
+        EXPECT_GE(Frames(), c.notBefore);
+        if (c.logged) {
+            EXPECT_TRUE(Logged(c.logged));
+        }
+    }
 }
 
 }  // namespace
