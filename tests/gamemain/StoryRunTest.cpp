@@ -108,6 +108,7 @@ TEST_F(StoryRunTest, AStoryWithCallsJumpsAndWaitsRunsToItsEnd) {
               }),
               box_.Lines("trace.txt"));
     EXPECT_TRUE(Logged("CGameMain: the story ends"));
+    EXPECT_FALSE(Logged("CGameMain::StartStory: no scene pictures; the scene is not shown"));
     // The story's end ends the run long before the frame limit.
     EXPECT_LT(Frames(), 100);
 }
@@ -140,6 +141,8 @@ TEST_F(StoryRunTest, ClicksAndKeysAtTheWaits) {
     const Case cases[] = {
         {"a timed wait ends by itself", "tw.txt", "", 40, nullptr, 30},
         {"Enter cuts a timed wait short", "tw.txt", "at 3 keyup RETURN\n", 6, nullptr},
+        {"a click while the page is revealed only shows it", "page.txt", "at 3 lbuttonup 300 300\n",
+         0, nullptr},
         {"a click shows the page, the next one advances", "page.txt",
          "at 3 lbuttonup 300 300\nat 5 lbuttonup 300 300\n", 10, nullptr},
         {"the save button asks for the save screen instead of advancing", "page.txt",
