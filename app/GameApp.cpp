@@ -323,6 +323,7 @@ void CGameApp::CreateScriptEngine() {
     systemData->SetVariables(systemVariables.get());
     gameMain =
         std::make_unique<CGameMain>(*scriptEngine, settings(), readRecord.get(), &archives.pict);
+    gameMain->BindSound(&archives.bgm, &archives.se, &archives.voice);
     gameMain->onStoryEnd = QuitAfterStory;
     screens.gameMain = gameMain.get();
 }

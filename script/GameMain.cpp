@@ -24,6 +24,8 @@ namespace {
 constexpr std::uint32_t kNormalFps = 30;
 constexpr int kRevealStart = 8;
 constexpr int kAutoFirstWait = 1000;
+constexpr int kVolumeStep = -70;
+constexpr std::size_t kFirstVoiceChannel = 5;
 
 struct Button {
     int x0, x1, y0, y1, action;
@@ -98,6 +100,11 @@ CGameMain::CGameMain(CScriptEngine& engine, persist::SystemData& settings,
 
 CGameMain::~CGameMain() = default;
 
+void CGameMain::BindSound(const CArchive* music, const CArchive* effects, const CArchive* voices) {
+    BindChannels(channels_, music, effects, voices);
+    engine_.AttachSound(channels_.data(), &flags.skipMode);
+}
+
 bool CGameMain::StartStory(std::string_view script) {
     script::PlayState& s = engine_.State();
     s = script::PlayState{};
@@ -135,6 +142,9 @@ bool CGameMain::StartStory(std::string_view script) {
     target_.text = text_.get();
     target_.icons = &icons_;
     target_.now = [] { return Now(); };
+    target_.setChannelVolume = [this](int channel, int attenuation) {
+        SetChannelVolume(channels_[static_cast<std::size_t>(channel)], attenuation);
+    };
     SetFps(kNormalFps);
     StartTask(PriorityNormal);
     return true;
@@ -285,6 +295,8 @@ void CGameMain::EventProc() {
         backlogRequest = 0;
         CarryOutAction(kActionBacklog);
     }
+    if (settings_.lowerMusicDuringVoice)
+        LowerMusicDuringVoice(channels_, settings_.bgmVolume * kVolumeStep);
     if (advanceRequest) Advance();
     if (hideRequest) {
         hideRequest = 0;
@@ -320,6 +332,7 @@ void CGameMain::Advance() {
     }
     waiting = 0;
     voiceReplay = 0;
+    for (std::size_t c = kFirstVoiceChannel; c < channels_.size(); ++c) channels_[c].StopNow();
 }
 
 void CGameMain::RequestAction(int code) {

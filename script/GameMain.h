@@ -2,6 +2,7 @@
 // The in-game main task: paces a running story. Each frame it decides whether the script may
 // advance, steps it until something must be waited for, reveals the page, and reacts to clicks,
 // keys, skip, read-skip and auto mode and the player's system actions.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "app/AppTask.h"
 #include "script/SceneExecutor.h"
+#include "sound/SoundChannels.h"
 
 class CScriptEngine;
 class CTextRenderer;
@@ -58,6 +60,8 @@ class CGameMain : public CAppTask {
     // Starts a story at the first line of `script`: the game variables and windows reset, the
     // script loaded, the task running. False when the script cannot be loaded.
     bool StartStory(std::string_view script);
+    // The sound channels read the three sound archives; the script's sound commands use them.
+    void BindSound(const CArchive* music, const CArchive* effects, const CArchive* voices);
     // Reads lines until one must be waited for.
     void StepScript();
     void EventProc();
@@ -117,6 +121,7 @@ class CGameMain : public CAppTask {
     script::SceneCommandTarget target_;
     std::int32_t shown_ = 0;        // characters of the page shown so far
     std::uint32_t lastReveal_ = 0;  // when the last character appeared
-    std::string readLinesScript_;   // the script whose lines readLines_ holds
+    std::array<CSoundChannel, kSoundChannels> channels_;
+    std::string readLinesScript_;  // the script whose lines readLines_ holds
     std::vector<std::string> readLines_;
 };

@@ -16,6 +16,8 @@
 #include "script/ScriptLexer.h"
 #include "script/Variables.h"
 
+class CSoundChannel;
+
 class CScriptEngine {
   public:
     // The eight sound channels by name, in channel order; -1 for any other name.
@@ -44,6 +46,12 @@ class CScriptEngine {
     // Moves the position to the first label of that name; nothing when there is none.
     void GoToLabel(std::string_view label);
 
+    // The eight channels the sound commands play on, and the skip switch that holds voices back.
+    void AttachSound(CSoundChannel* channels, const std::int32_t* skipMode) {
+        channels_ = channels;
+        skipMode_ = skipMode;
+    }
+
     script::PlayState& State() { return *state_; }
     const script::ParseBuffers& Parsed() const { return parse_; }
     script::CVariableTable& Variables() { return variables_; }
@@ -65,11 +73,12 @@ class CScriptEngine {
     int DeleteMaskChoice();
     void CountMaskChoices();
     int SelectWindow();
-    int SoundCommand(int stepCode);
+    int SoundCommand(const script::CommandInfo& command);
     void NameLine();
 
     std::int32_t Value(std::size_t argument) const;
     bool IsOn(std::size_t argument) const;
+    bool IsWord(std::size_t argument, std::string_view word) const;
 
     const CScriptFiles* files_;
     std::unique_ptr<script::PlayState> state_;
@@ -80,4 +89,6 @@ class CScriptEngine {
     script::CRandom random_;
     IconTable icons_;
     SpeakerTable speakers_;
+    CSoundChannel* channels_ = nullptr;
+    const std::int32_t* skipMode_ = nullptr;
 };

@@ -57,6 +57,9 @@ class StoryRunTest : public ::testing::Test {
                             {"sub.txt", kSub},
                             {"end.txt", kEnd},
                             {"open.txt", "text\n<Mov a,1>\n"},
+                            {"snd.txt",
+                             "<Mov a,7>\n<SndPlay voice01,v.ogg>\n<SndPlayIs voice01,a>\n"
+                             "<SndStop radio>\n#\n"},
                             {"tw.txt", "<TW 1000>\n#\n"},
                             {"page.txt", "text\n<KW>\n#\n"},
                             {"lock.txt", "<SysLock ON>\ntext\n<KW>\n#\n"}};
@@ -167,6 +170,21 @@ TEST_F(StoryRunTest, ClicksAndKeysAtTheWaits) {
             EXPECT_TRUE(Logged(c.logged));
         }
     }
+}
+
+// The sound commands reach the channels; with no device nothing plays, and an unknown channel is
+// refused.
+TEST_F(StoryRunTest, SoundCommandsRunOnTheChannels) {
+    ASSERT_EQ(0, Play("snd.txt", "", 60).exitCode);
+    EXPECT_EQ("a=0", box_.Lines("vars.txt").front());
+    EXPECT_EQ((std::vector<std::string>{
+                  "snd.txt\t0\t1\t1\t<Mov a,7>",
+                  "snd.txt\t1\t2\t9\t<SndPlay voice01,v.ogg>",
+                  "snd.txt\t2\t3\t1\t<SndPlayIs voice01,a>",
+                  "snd.txt\t3\t4\t21\t<SndStop radio>",
+                  "snd.txt\t4\t5\t20\t#",
+              }),
+              box_.Lines("trace.txt"));
 }
 
 }  // namespace
