@@ -115,6 +115,7 @@ bool CGameMain::StartStory(std::string_view script) {
     pendingAction = kActionNone;
     revealState = -1;
     shown_ = 0;
+    waitingForVoice_ = 0;
     autoTimer = {};
     flags = {};
     executorSettings_.skipEffects = settings_.skipEffects != 0;
@@ -218,10 +219,31 @@ void CGameMain::AdjustSkipAtWait() {
     const bool readBefore = engine_.State().readBefore != 0;
     if (readSkipMode) {
         if (!flags.skipMode && readBefore) RequestAction(kActionSkip);
-        if (flags.skipMode && !readBefore) SetSkip(false);
+        if (flags.skipMode && !readBefore) {
+            PlayPageVoices();
+            SetSkip(false);
+        }
         return;
     }
-    if (settings_.skipUnread == 0 && !readBefore && flags.skipMode && !autoMode) SetSkip(false);
+    if (settings_.skipUnread != 0 || readBefore || !flags.skipMode) return;
+    PlayPageVoices();
+    if (!autoMode) SetSkip(false);
+}
+
+// The voices of window 0's page, held back while skipping or asked for again by the player.
+void CGameMain::PlayPageVoices() {
+    const auto& voices = engine_.State().windows[0].voices;
+    for (std::size_t v = 0; v < voices.size(); ++v) {
+        if (voices[v].View().empty()) continue;
+        SndPlay(channels_[kFirstVoiceChannel + v], voices[v].View(), 0, false, 0);
+    }
+}
+
+bool CGameMain::VoicePlays() {
+    for (std::size_t c = kFirstVoiceChannel; c < channels_.size(); ++c) {
+        if (channels_[c].IsPlaying()) return true;
+    }
+    return false;
 }
 
 int CGameMain::PageCharacters() const {
@@ -262,7 +284,10 @@ void CGameMain::FinishReveal() {
     if (flags.skipMode) {
         advanceRequest = 1;
     } else if (autoMode && !flags.waitTimer.on) {
-        autoTimer.Start(Now(), static_cast<std::uint32_t>(settings_.autoSpeedSilent + 1) * 500);
+        // With a voice playing, auto mode waits for it and then the after-voice delay.
+        waitingForVoice_ = VoicePlays() ? 1 : 0;
+        if (!waitingForVoice_)
+            autoTimer.Start(Now(), static_cast<std::uint32_t>(settings_.autoSpeedSilent + 1) * 500);
     }
 }
 
@@ -285,6 +310,7 @@ bool CGameMain::TimerExpired(script::OneShotTimer& timer) {
 
 void CGameMain::EventProc() {
     if (token.StillWaiting()) return;
+    if (voiceReplay && !VoicePlays()) voiceReplay = 0;
     if (endOfStory || flags.titleReturn) return EndStory();
     if (pendingAction != kActionNone) {
         const int code = pendingAction;
@@ -309,6 +335,10 @@ void CGameMain::EventProc() {
     if (!waiting && !flags.waitTimer.on) {
         StepScript();
         return;
+    }
+    if (autoMode && waitingForVoice_ && revealState < 0 && !VoicePlays()) {
+        waitingForVoice_ = 0;
+        autoTimer.Start(Now(), static_cast<std::uint32_t>(settings_.autoSpeedVoiced + 1) * 500);
     }
     if (autoMode && revealState < 0 && TimerExpired(autoTimer)) advanceRequest = 1;
     Reveal();
@@ -358,6 +388,10 @@ void CGameMain::CarryOutAction(int code) {
         case kActionTitle:
             flags.titleReturn = 1;
             return;
+        case kActionVoiceReplay:
+            PlayPageVoices();
+            voiceReplay = VoicePlays() ? 1 : 0;
+            return;
         default: {
             static constexpr const char* kNames[] = {"",
                                                      "the option dialog",
@@ -372,7 +406,7 @@ void CGameMain::CarryOutAction(int code) {
                                                      "",
                                                      "voice replay"};
             ErrorLog().Log("CGameMain: %s is not available yet (action %d)",
-                           code > 0 && code <= kActionVoiceReplay ? kNames[code] : "?", code);
+                           code > 0 && code <= kActionLoad ? kNames[code] : "?", code);
             return;
         }
     }

@@ -106,6 +106,8 @@ class CGameMain : public CAppTask {
     void SetSkip(bool on);
     void EndStory();
     void MarkRead();
+    void PlayPageVoices();
+    bool VoicePlays();
     void KeyUp(std::uint32_t key);
     bool TimerExpired(script::OneShotTimer& timer);
     int PageCharacters() const;
@@ -119,8 +121,9 @@ class CGameMain : public CAppTask {
     message::CIconPictures icons_;
     script::ExecutorSettings executorSettings_;
     script::SceneCommandTarget target_;
-    std::int32_t shown_ = 0;        // characters of the page shown so far
-    std::uint32_t lastReveal_ = 0;  // when the last character appeared
+    std::int32_t waitingForVoice_ = 0;  // auto mode: the after-voice delay starts when it ends
+    std::int32_t shown_ = 0;            // characters of the page shown so far
+    std::uint32_t lastReveal_ = 0;      // when the last character appeared
     std::array<CSoundChannel, kSoundChannels> channels_;
     std::string readLinesScript_;  // the script whose lines readLines_ holds
     std::vector<std::string> readLines_;
