@@ -100,9 +100,8 @@ TEST_F(FixtureSceneTest, SceneWindowAndTextInTheBackBuffer) {
     drawer.Attach(renderer.get(), &s.objects, &back);
     drawer.Redraw();
     // The capture, for a person to look at.
-    platform::WritePng(
-        ::testing::TempDir() + "vesperine_fixture_scene.png",
-        {static_cast<const std::uint8_t*>(back.Lock()), 800, 600, back.Pitch()});
+    platform::WritePng(::testing::TempDir() + "vesperine_fixture_scene.png",
+                       {static_cast<const std::uint8_t*>(back.Lock()), 800, 600, back.Pitch()});
 
     // The background where nothing covers it: a copy.
     for (auto [x, y] : {std::pair{0, 0}, {799, 0}, {300, 50}, {799, 438}}) {
