@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include <cstdio>
+
 #include "app/ErrorLog.h"
 #include "persist/SettingsFile.h"
 #include "platform/Registry.h"
@@ -26,6 +28,18 @@ CGameApp* GameApp() {
 CGameApp::CGameApp()
     : systemData(std::make_unique<persist::CSystemData>()),
       readRecord(std::make_unique<persist::CReadRecord>()) {}
+
+namespace {
+
+std::FILE* traceFile = nullptr;
+
+// Without a title screen the end of a story ends the run.
+void QuitAfterStory() {
+    GameApp()->quitRequested = 1;
+    GameApp()->exitConfirm = 2;
+}
+
+}  // namespace
 
 // The window goes first, so no message reaches a subsystem that is already gone.
 CGameApp::~CGameApp() {
@@ -286,6 +300,7 @@ bool CGameApp::StartUp() {
     if (!OpenGameData(install, &archives, &tables)) return false;
     const platform::Menu menu = res::MenuResource(kMainMenuResource);
     window.SetMainMenu(&menu);
+    CreateScriptEngine();
     LoadSystemData();
     SetMenuChecksFromSettings();
     if ((settings().fullScreen != 0) != (draw.IsFullScreen() != 0)) {
@@ -295,7 +310,31 @@ bool CGameApp::StartUp() {
     LoadReadRecord();
     tasks.Add(&draw, PriorityPresent);
     movieSkip = persist::LoadSettingsFile(install.installPath);
-    return true;
+    return StartRequestedStory();
+}
+
+void CGameApp::CreateScriptEngine() {
+    scriptFiles = std::make_unique<CArchiveScriptFiles>(archives.script);
+    scriptEngine = std::make_unique<CScriptEngine>(scriptFiles.get());
+    SpeakerTable speakers;
+    if (auto names = archives.script.ReadAll("name.csv")) speakers = ParseSpeakerTable(*names);
+    scriptEngine->UseTables(tables.variables, tables.icons, std::move(speakers));
+    systemData->SetVariables(&scriptEngine->Variables());
+    gameMain =
+        std::make_unique<CGameMain>(*scriptEngine, settings(), readRecord.get(), &archives.pict);
+    gameMain->BindSound(&archives.bgm, &archives.se, &archives.voice);
+    gameMain->onStoryEnd = QuitAfterStory;
+    screens.gameMain = gameMain.get();
+}
+
+bool CGameApp::StartRequestedStory() {
+    const StoryRunOptions& options = StoryOptions();
+    if (options.script.empty()) return true;
+    if (!options.tracePath.empty()) {
+        traceFile = std::fopen(options.tracePath.c_str(), "wb");
+        gameMain->trace = traceFile;
+    }
+    return gameMain->StartStory(options.script);
 }
 
 int CGameApp::Run() {
@@ -343,6 +382,10 @@ void CGameApp::Shutdown() {
     if (draw.IsFullScreen()) ShowWindowed();
     systemData->SaveSystemData();
     readRecord->SaveReadRecord();
+    if (traceFile) std::fclose(traceFile);
+    traceFile = nullptr;
+    if (!StoryOptions().dumpVarsPath.empty() && scriptEngine)
+        DumpVariables(*scriptEngine, StoryOptions().dumpVarsPath);
     ErrorLog().Log("Shutdown: release the single-instance mutex");
     instanceMutex.reset();
 }

@@ -13,6 +13,8 @@
 #include "platform/NamedMutex.h"
 #include "res/Menu.h"
 #include "resource/GameData.h"
+#include "script/GameMain.h"
+#include "script/ScriptEngine.h"
 
 struct InstallInfo {
     std::string installPath;  // ends with a separator; file names are appended to it
@@ -80,6 +82,9 @@ class CGameApp : public CTKSApp {
     StartupTables tables;
     std::unique_ptr<persist::CSystemData> systemData;
     std::unique_ptr<persist::CReadRecord> readRecord;
+    std::unique_ptr<CArchiveScriptFiles> scriptFiles;
+    std::unique_ptr<CScriptEngine> scriptEngine;
+    std::unique_ptr<CGameMain> gameMain;
     // The player's settings, kept in the system data.
     persist::SystemData& settings() { return systemData->record; }
 
@@ -89,6 +94,10 @@ class CGameApp : public CTKSApp {
     void LoadSystemData();
     // Reads "kidoku.dat" from there, or builds it for the script archive.
     void LoadReadRecord();
+    // The script engine over the script archive with the start-up tables, and the main task.
+    void CreateScriptEngine();
+    // A story named by the run's options starts at once; its end ends the run.
+    bool StartRequestedStory();
     void MainLoop();
     void Shutdown();
     void Command(std::uint32_t id);

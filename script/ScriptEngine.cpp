@@ -8,6 +8,7 @@
 #include "app/TKSApp.h"
 #include "platform/System.h"
 #include "res/Text.h"
+#include "sound/SoundChannels.h"
 
 namespace {
 
@@ -57,6 +58,13 @@ int CScriptEngine::LoadTables(const CArchive& archive) {
     }
     variables_.Load(declarations);
     return 1;
+}
+
+void CScriptEngine::UseTables(const VariableTable& declarations, IconTable icons,
+                              SpeakerTable speakers) {
+    variables_.Load(declarations);
+    icons_ = std::move(icons);
+    speakers_ = std::move(speakers);
 }
 
 int CScriptEngine::LoadScript(std::string_view name) {
@@ -233,7 +241,7 @@ int CScriptEngine::RunCommand(const script::CommandInfo& command) {
         case CommandId::SndPlay:
         case CommandId::SndStop:
         case CommandId::SndPlayIs:
-            return SoundCommand(command.stepCode);
+            return SoundCommand(command);
         default:
             break;
     }
@@ -443,8 +451,48 @@ int CScriptEngine::SelectWindow() {
     return script::kStepExecute;
 }
 
-int CScriptEngine::SoundCommand(int stepCode) {
-    return ChannelIndex(parse_.Argument(1)) < 0 ? script::kStepRefused : stepCode;
+int CScriptEngine::SoundCommand(const script::CommandInfo& command) {
+    const int index = ChannelIndex(parse_.Argument(1));
+    if (index < 0) return script::kStepRefused;
+    script::ChannelRecord& record = state_->channels[static_cast<std::size_t>(index)];
+    const std::string_view file = parse_.Argument(2);
+    CSoundChannel* channel = channels_ ? &channels_[index] : nullptr;
+    switch (command.id) {
+        case CommandId::SndLoad:
+            record.file.Assign(file);
+            if (channel) SndLoad(*channel, file);
+            break;
+        case CommandId::SndPlay: {
+            constexpr int kFirstVoice = 5;
+            if (index >= kFirstVoice) {
+                state_->CurrentWindow()
+                    .voices[static_cast<std::size_t>(index - kFirstVoice)]
+                    .Assign(file);
+                // While skipping, the page's voices are held back; they play again if it stops.
+                if (skipMode_ && *skipMode_) return script::kStepRefused;
+            }
+            const bool fade = IsWord(5, "FADE") || IsWord(5, "FADES");
+            record.loop = IsWord(3, "loop") ? 1 : 0;
+            record.playing = 1;
+            if (!script::EqualsNoCase(file, "BUF")) record.file.Assign(file);
+            if (channel) SndPlay(*channel, file, record.loop, fade, Value(6));
+            break;
+        }
+        case CommandId::SndStop:
+            record.playing = 0;
+            if (channel) SndStop(*channel, IsWord(2, "FADE") || IsWord(2, "FADES"), Value(3));
+            break;
+        case CommandId::SndPlayIs:
+            variables_.SetVariable(parse_.Argument(2), channel ? SndPlayIs(*channel) : 0);
+            break;
+        default:
+            break;
+    }
+    return command.stepCode;
+}
+
+bool CScriptEngine::IsWord(std::size_t argument, std::string_view word) const {
+    return script::EqualsNoCase(parse_.Argument(argument), word);
 }
 
 void CScriptEngine::NameLine() {

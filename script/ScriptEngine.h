@@ -5,6 +5,7 @@
 // does on screen and in sound is left to the executor, told by the step code.
 #include <cstdint>
 #include <map>
+#include <span>
 #include <memory>
 #include <string_view>
 
@@ -16,6 +17,8 @@
 #include "script/ScriptLexer.h"
 #include "script/Variables.h"
 
+class CSoundChannel;
+
 class CScriptEngine {
   public:
     // The eight sound channels by name, in channel order; -1 for any other name.
@@ -26,6 +29,8 @@ class CScriptEngine {
     // The start-up tables of the script archive: "num.csv" (the variables), "iconlist.csv" and
     // "name.csv". 1, or 0 after the message of the first that cannot be read.
     int LoadTables(const CArchive& archive);
+    // The same tables as the application's start-up already read them.
+    void UseTables(const VariableTable& declarations, IconTable icons, SpeakerTable speakers);
 
     // Loads a script by name: the play state takes the name and line 0, and the line store and
     // labels are rebuilt. 1 on success; 0 after a message box (the store is then empty).
@@ -37,10 +42,17 @@ class CScriptEngine {
     // A logical line of the loaded script, or null for an index outside the store.
     const script::ScriptLine* LineAt(std::int32_t index) const;
     std::int32_t LineCount() const { return static_cast<std::int32_t>(script_.lines.size()); }
+    std::span<const script::ScriptLine> Lines() const { return script_.lines; }
     // Parses a command line or name line and carries out the parser's own action.
     int ParseCommand(std::string_view line);
     // Moves the position to the first label of that name; nothing when there is none.
     void GoToLabel(std::string_view label);
+
+    // The eight channels the sound commands play on, and the skip switch that holds voices back.
+    void AttachSound(CSoundChannel* channels, const std::int32_t* skipMode) {
+        channels_ = channels;
+        skipMode_ = skipMode;
+    }
 
     script::PlayState& State() { return *state_; }
     const script::ParseBuffers& Parsed() const { return parse_; }
@@ -63,11 +75,12 @@ class CScriptEngine {
     int DeleteMaskChoice();
     void CountMaskChoices();
     int SelectWindow();
-    int SoundCommand(int stepCode);
+    int SoundCommand(const script::CommandInfo& command);
     void NameLine();
 
     std::int32_t Value(std::size_t argument) const;
     bool IsOn(std::size_t argument) const;
+    bool IsWord(std::size_t argument, std::string_view word) const;
 
     const CScriptFiles* files_;
     std::unique_ptr<script::PlayState> state_;
@@ -78,4 +91,6 @@ class CScriptEngine {
     script::CRandom random_;
     IconTable icons_;
     SpeakerTable speakers_;
+    CSoundChannel* channels_ = nullptr;
+    const std::int32_t* skipMode_ = nullptr;
 };

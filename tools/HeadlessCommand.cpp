@@ -6,6 +6,7 @@
 #include "app/ErrorLog.h"
 #include "app/GameApp.h"
 #include "platform/Files.h"
+#include "platform/Sjis.h"
 #include "platform/headless/HeadlessSystem.h"
 #include "tools/InstallKey.h"
 #include "tools/ToolCommand.h"
@@ -46,6 +47,7 @@ int HeadlessCommand(const ToolArgs& args) {
     platform::HeadlessOptions options;
     std::string install;
     bool dibMode = false;
+    StoryRunOptions story;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -88,6 +90,12 @@ int HeadlessCommand(const ToolArgs& args) {
             options.logPath = v;
         } else if (a == "--audio-out") {
             options.audioOutPath = v;
+        } else if (a == "--script") {
+            story.script = platform::Utf8ToSjis(v).value_or(v);
+        } else if (a == "--trace") {
+            story.tracePath = v;
+        } else if (a == "--dump-vars") {
+            story.dumpVarsPath = v;
         } else {
             return UsageError("headless: unknown option " + a);
         }
@@ -105,7 +113,9 @@ int HeadlessCommand(const ToolArgs& args) {
     platform::HeadlessSystem& headless = *system;
     platform::InstallSystem(std::move(system));
     if (logging) ErrorLog().SetMode(CErrorLog::kDebugOutput);
+    StoryOptions() = story;
     GameMain(dibMode ? "-USEDIB" : "");
+    StoryOptions() = {};
     headless.FinishAudioOut();
     const bool writeError = headless.WriteError();
     ErrorLog().SetMode(CErrorLog::kDiscard);
