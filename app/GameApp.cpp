@@ -44,6 +44,8 @@ void QuitAfterStory() {
 // The window goes first, so no message reaches a subsystem that is already gone.
 CGameApp::~CGameApp() {
     window.DestroyMainWindow();
+    // The subsystems' tasks leave the task list before the subsystems go.
+    tasks.Clear();
 }
 
 bool CGameApp::TakeSingleInstance() {
