@@ -5,8 +5,8 @@
 // does on screen and in sound is left to the executor, told by the step code.
 #include <cstdint>
 #include <map>
-#include <span>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "resource/CsvTables.h"
