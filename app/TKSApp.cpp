@@ -53,6 +53,8 @@ int CTKSApp::Open(int wide, int high, int surfaceMemory, bool dibMode, const cha
     if (!draw.Initialize(window.window, width, height, false, caps, dibMode)) return 0;
     ErrorLog().Log("CDraw Initalized");
     window.dispatcher.Add(&draw, 1);
+    sound.Initialize(window.window);
+    window.dispatcher.Add(&sound, 1);
     window.dispatcher.Add(&MouseListener(), 1);
     window.SetClientSize(width, height);
     platform::Sys().ShowMainWindow(window.window);

@@ -5,6 +5,7 @@
 #include "app/TKSWindow.h"
 #include "app/TaskList.h"
 #include "graphics/Draw.h"
+#include "sound/SoundManager.h"
 
 class CTKSApp : public CEventListener {
   public:
@@ -33,6 +34,7 @@ class CTKSApp : public CEventListener {
     int width = 0;
     int height = 0;
     CTaskList tasks;
+    CSoundManager sound;
     CTKSWindow window;
     std::string startDirectory;  // with a trailing separator
 };
