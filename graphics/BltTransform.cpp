@@ -173,42 +173,46 @@ int CDirectDrawSurface::ParticleBlt(int cx, int cy, int size, CDirectDrawSurface
     return kBltDone;
 }
 
-int CDirectDrawSurface::RotateBlt(int cx, int cy, float size, CDirectDrawSurface& source, int sx,
-                                  int sy, int sw, int sh, int angle) {
+namespace {
+
+// The rotated blits: `size` pixels across the longer source side, centred on (cx, cy); `makePut`
+// gives, for a pixel format, how one source pixel is written over its target pixel.
+template <class MakePut>
+int RotateInto(CDirectDrawSurface& target, int cx, int cy, float size, CDirectDrawSurface& source,
+               int sx, int sy, int sw, int sh, int angle, MakePut makePut) {
     PixelView t, s;
-    if (int result = LockViews(*this, t, &source, &s)) return result;
+    if (int result = LockViews(target, t, &source, &s)) return result;
     if (!(size >= 4.0f) || sw <= 0 || sh <= 0) return kBltTargetLock;
     double zoom = size / std::max(sw, sh);
     Rect area = RotatedBounds(cx, cy, zoom, sw, sh);
     if (!ClipArea(area, t)) return kBltTargetLock;
-    if (!DibMode()) AddDirty(area);
+    if (!DibMode()) target.AddDirty(area);
     DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
-        RotateWalk<F>(t, s, area, 2 * cx, 2 * cy, sx, sy, sw, sh, angle, zoom,
-                      [](std::uint8_t* out, const std::uint8_t* in, int, int) {
-                          F::Store(out, F::Load(in));
-                      });
+        RotateWalk<F>(t, s, area, 2 * cx, 2 * cy, sx, sy, sw, sh, angle, zoom, makePut(fmt));
     });
     return kBltDone;
+}
+
+}  // namespace
+
+int CDirectDrawSurface::RotateBlt(int cx, int cy, float size, CDirectDrawSurface& source, int sx,
+                                  int sy, int sw, int sh, int angle) {
+    return RotateInto(*this, cx, cy, size, source, sx, sy, sw, sh, angle, [](auto fmt) {
+        using F = decltype(fmt);
+        return
+            [](std::uint8_t* out, const std::uint8_t* in, int, int) { F::Store(out, F::Load(in)); };
+    });
 }
 
 int CDirectDrawSurface::RotateAlphaBlt(int cx, int cy, float size, CDirectDrawSurface& source,
                                        int sx, int sy, int sw, int sh, int angle) {
     if (&source == this) return kBltSameSurface;
-    PixelView t, s;
-    if (int result = LockViews(*this, t, &source, &s)) return result;
-    if (!(size >= 4.0f) || sw <= 0 || sh <= 0) return kBltTargetLock;
-    double zoom = size / std::max(sw, sh);
-    Rect area = RotatedBounds(cx, cy, zoom, sw, sh);
-    if (!ClipArea(area, t)) return kBltTargetLock;
-    if (!DibMode()) AddDirty(area);
-    DispatchFormat(t.format, [&](auto fmt) {
+    return RotateInto(*this, cx, cy, size, source, sx, sy, sw, sh, angle, [&source](auto fmt) {
         using F = decltype(fmt);
-        RotateWalk<F>(t, s, area, 2 * cx, 2 * cy, sx, sy, sw, sh, angle, zoom,
-                      [&](std::uint8_t* out, const std::uint8_t* in, int srcX, int srcY) {
-                          std::uint32_t a = source.alpha.Row(srcY)[srcX];
-                          F::Store(out, pixel::Alpha<F>(F::Load(out), F::Load(in), a));
-                      });
+        return [&source](std::uint8_t* out, const std::uint8_t* in, int srcX, int srcY) {
+            std::uint32_t a = source.alpha.Row(srcY)[srcX];
+            F::Store(out, pixel::Alpha<F>(F::Load(out), F::Load(in), a));
+        };
     });
-    return kBltDone;
 }
