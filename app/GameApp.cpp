@@ -322,9 +322,9 @@ void CGameApp::CreateScriptEngine() {
     if (auto names = archives.script.ReadAll("name.csv")) speakers = ParseSpeakerTable(*names);
     scriptEngine->UseTables(tables.variables, tables.icons, std::move(speakers));
     systemData->SetVariables(&scriptEngine->Variables());
-    gameMain =
-        std::make_unique<CGameMain>(*scriptEngine, settings(), readRecord.get(), &archives.pict);
-    gameMain->BindSound(&archives.bgm, &archives.se, &archives.voice);
+    BindChannels(channels, &archives.bgm, &archives.se, &archives.voice);
+    gameMain = std::make_unique<CGameMain>(*scriptEngine, settings(), readRecord.get(),
+                                           &archives.pict, channels);
     gameMain->onStoryEnd = QuitAfterStory;
     screens.gameMain = gameMain.get();
 }

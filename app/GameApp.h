@@ -1,6 +1,7 @@
 #pragma once
 // The game's application: reads the installation, owns every subsystem, runs start-up, the main
 // loop and shutdown.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -84,6 +85,8 @@ class CGameApp : public CTKSApp {
     std::unique_ptr<persist::CReadRecord> readRecord;
     std::unique_ptr<CArchiveScriptFiles> scriptFiles;
     std::unique_ptr<CScriptEngine> scriptEngine;
+    // The eight sound channels, bound to the sound archives at start-up.
+    std::array<CSoundChannel, kSoundChannels> channels;
     std::unique_ptr<CGameMain> gameMain;
     // The player's settings, kept in the system data.
     persist::SystemData& settings() { return systemData->record; }

@@ -91,19 +91,20 @@ bool DumpVariables(CScriptEngine& engine, const std::string& path) {
 }
 
 CGameMain::CGameMain(CScriptEngine& engine, persist::SystemData& settings,
-                     persist::CReadRecord* readRecord, const CArchive* pictures)
-    : engine_(engine), settings_(settings), readRecord_(readRecord), pictures_(pictures) {
+                     persist::CReadRecord* readRecord, const CArchive* pictures,
+                     std::span<CSoundChannel, kSoundChannels> channels)
+    : engine_(engine),
+      settings_(settings),
+      readRecord_(readRecord),
+      pictures_(pictures),
+      channels_(channels) {
+    engine_.AttachSound(channels_.data(), &flags.skipMode);
     name = "CGameMain::EventProc";
     listenerName = "CGameMain";
     SetProc(0, &CGameMain::EventProc);
 }
 
 CGameMain::~CGameMain() = default;
-
-void CGameMain::BindSound(const CArchive* music, const CArchive* effects, const CArchive* voices) {
-    BindChannels(channels_, music, effects, voices);
-    engine_.AttachSound(channels_.data(), &flags.skipMode);
-}
 
 bool CGameMain::StartStory(std::string_view script) {
     script::PlayState& s = engine_.State();

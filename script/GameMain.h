@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,15 +54,15 @@ class CGameMain : public CAppTask {
         kActionHide = 12,
     };
 
+    // The channels are the application's: the title screen and the extras play on them too.
     CGameMain(CScriptEngine& engine, persist::SystemData& settings,
-              persist::CReadRecord* readRecord, const CArchive* pictures);
+              persist::CReadRecord* readRecord, const CArchive* pictures,
+              std::span<CSoundChannel, kSoundChannels> channels);
     ~CGameMain() override;
 
     // Starts a story at the first line of `script`: the game variables and windows reset, the
     // script loaded, the task running. False when the script cannot be loaded.
     bool StartStory(std::string_view script);
-    // The sound channels read the three sound archives; the script's sound commands use them.
-    void BindSound(const CArchive* music, const CArchive* effects, const CArchive* voices);
     // Reads lines until one must be waited for.
     void StepScript();
     void EventProc();
@@ -124,5 +125,5 @@ class CGameMain : public CAppTask {
     std::int32_t waitingForVoice_ = 0;  // auto mode: the after-voice delay starts when it ends
     std::int32_t shown_ = 0;            // characters of the page shown so far
     std::uint32_t lastReveal_ = 0;      // when the last character appeared
-    std::array<CSoundChannel, kSoundChannels> channels_;
+    std::span<CSoundChannel, kSoundChannels> channels_;
 };
