@@ -21,11 +21,9 @@ int CMp3::Open(const std::uint8_t* data, std::uint32_t size) {
     const int parsed = ParseWave(file, &wave);
     if (parsed == kWaveNoFormat || parsed == kWaveNoData) return parsed;
     if (parsed == kWaveOk) {
-        chunk = wave.format.blockAlign;
-        if (chunk == 0) return 1;
         srcStart = wave.data.data();
         srcLength = static_cast<std::uint32_t>(wave.data.size());
-        return OpenPieces(wave.format, wave.formatExtra, chunk);
+        return OpenWavePieces(wave);
     }
     MpegHeader header;
     std::span<const std::uint8_t> range;
@@ -43,6 +41,26 @@ int CMp3::OpenPieces(const platform::WaveFormat& format, std::span<const std::ui
     const int result = OpenConverter(format, extra, srcStart, pieceBytes);
     sourceBlock = std::min(sourceBlock, srcLength);
     return result;
+}
+
+// A WAVE is converted in whole blocks, as many to a piece as make the store (32 pieces) hold the
+// second of PCM that one refill may ask for; with one block to a piece the store of a PCM WAVE
+// would hold 32 samples and every refill would come up short.
+int CMp3::OpenWavePieces(const WaveChunks& wave) {
+    const std::uint32_t blockAlign = wave.format.blockAlign;
+    if (blockAlign == 0) return 1;
+    chunk = blockAlign;
+    const int result = OpenPieces(wave.format, wave.formatExtra, chunk);
+    if (result != 0) return result;
+    const std::uint64_t second = pcmFormat.avgBytesPerSec;
+    const std::uint64_t covered = (kStoreBlocks - 1) * static_cast<std::uint64_t>(pcmBlock);
+    const std::uint64_t blocks = std::max<std::uint64_t>((second + covered - 1) / covered, 1);
+    if (blocks * blockAlign > kMaxChunk) {
+        CAcm::Close();
+        return 1;
+    }
+    chunk = static_cast<std::uint32_t>(blocks * blockAlign);
+    return OpenPieces(wave.format, wave.formatExtra, chunk);
 }
 
 int CMp3::OpenStream(const std::uint8_t* data, std::uint32_t size) {
@@ -82,15 +100,21 @@ int CMp3::Refill(int loop) {
     CLockGuard guard(lock);
     if (!store || !stream) return kNothingConverted;
     while (storeSize - storeFill >= pcmBlock) {
+        if (srcPos == srcLength) return kNothingConverted;  // ended, not looping
         const std::uint32_t piece = std::min(chunk, srcLength - srcPos);
         const std::uint8_t* at = srcStart + srcPos;
         srcPos += piece;
-        const bool last = piece < chunk;
+        // The piece that reaches the end of the source is the last, also when it is a whole
+        // chunk (a WAVE's data is whole blocks): otherwise a looping WAVE would never wrap.
+        const bool last = srcPos == srcLength;
         const std::int64_t converted =
             stream->Convert({at, piece}, {store.get() + storeFill, storeSize - storeFill}, last);
-        if (converted <= 0) return kNothingConverted;
+        if (converted < 0 || (converted == 0 && !last)) return kNothingConverted;
         storeFill += static_cast<std::uint32_t>(converted);
-        if (!last) continue;
+        if (!last) {
+            atEnd = 0;  // a looping source goes on from its start
+            continue;
+        }
         ErrorLog().Log("%s", res::Sjis(u8"Mp3Fileの終端に来てるもよう"));
         atEnd = 1;
         if (loop) {
@@ -106,10 +130,14 @@ int CMp3::Refill(int loop) {
 int CMp3::CopyPcm(std::uint8_t* destination, std::uint32_t n, int loop) {
     CLockGuard guard(lock);
     while (storeFill < n) {
-        ErrorLog().Log(
-            res::Sjis(u8"CMp3::CopyPcmで有効なバッファサイズより大きいサイズを要求された "
-                      u8"ValidSize %d demandSize %d"),
-            static_cast<int>(storeFill), static_cast<int>(n));
+        // Only a store that comes up short in the middle of the source is worth a line; the
+        // end of the source (where a looping sound wraps) is not.
+        if (!atEnd) {
+            ErrorLog().Log(
+                res::Sjis(u8"CMp3::CopyPcmで有効なバッファサイズより大きいサイズを要求された "
+                          u8"ValidSize %d demandSize %d"),
+                static_cast<int>(storeFill), static_cast<int>(n));
+        }
         std::memcpy(destination, store.get(), storeFill);
         destination += storeFill;
         n -= storeFill;

@@ -5,6 +5,7 @@
 
 #include "sound/Acm.h"
 #include "sound/CriticalSection.h"
+#include "sound/WaveFile.h"
 
 class CMp3 : public CAcm {
   public:
@@ -30,8 +31,11 @@ class CMp3 : public CAcm {
     // 1 when not open, else 0.
     int Close();
 
-
   private:
+    // The longest piece converted in one step.
+    static constexpr std::uint64_t kMaxChunk = 1u << 24;
+
+    int OpenWavePieces(const WaveChunks& wave);
     int OpenPieces(const platform::WaveFormat& format, std::span<const std::uint8_t> extra,
                    std::uint32_t pieceBytes);
     int Refill(int loop);

@@ -57,7 +57,12 @@ int CSoundChannel::LoadFile(int loadKind, std::string_view fileNameToLoad) {
     std::vector<std::uint8_t> data(bytes);
     if (!source->Read(fileName, data)) return 0;
     CSoundManager* manager = CSoundManager::Current();
-    const int created = manager ? manager->CreateBuffer(buffer, data.data(), bytes, loadKind) : 1;
+    if (!manager) return -1;
+    int created = manager->CreateBuffer(buffer, data.data(), bytes, loadKind);
+    // A sound too short to stream (a short MP3 effect, a brief WAVE) plays from a static buffer.
+    if (created != 0 && loadKind == kLoadStream) {
+        created = manager->CreateBuffer(buffer, data.data(), bytes, kLoadStatic);
+    }
     return created == 0 ? 1 : -1;
 }
 

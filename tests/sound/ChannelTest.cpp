@@ -54,6 +54,7 @@ class ChannelTest : public SoundTest {
             {"se_bell.mp3", Mp3Of(Tone(44100, 2, 0.5, kEffectHz), 128000)},
             {"v001.wav", PcmWaveOf(Tone(22050, 1, 1.0, kVoiceHz))},
             {"short.ogg", OggOf(Tone(44100, 2, 0.3, kMusicHz))},
+            {"noise.bin", std::vector<std::uint8_t>(4000, 0x5A)},
         };
         const auto bytes = PackArchive(members, true, CArchive::kGameKey);
         const std::string path = TempPath("Bgm.arc");
@@ -103,11 +104,16 @@ TEST_F(ChannelTest, LoadPlayAndStop) {
     EXPECT_EQ(unbound.PlayNow(2, "BGM01.ogg", 0), 0);
     EXPECT_EQ(unbound.IsPlaying(), 0);
     // A file that is no sound: the buffer is not created.
-    // An MP3 too short to stream is not created by the script's stream loads; it plays static.
-    EXPECT_EQ(SndPlay(Se(), "se_bell.mp3", 0, false, 0), -2);
+    EXPECT_EQ(SndPlay(Se(), "noise.bin", 0, false, 0), -2);
     EXPECT_EQ(SndPlayIs(Se()), 0);
-    EXPECT_EQ(Se().PlayNow(CSoundChannel::kLoadStatic, "se_bell.mp3", 0), 0);
-    EXPECT_EQ(SndPlayIs(Se()), 1);
+    // Sounds too short to stream (an MP3 effect, a brief WAVE voice) play from static buffers.
+    for (CSoundChannel* channel : {&Se(), &Voice()}) {
+        const char* file = channel == &Se() ? "se_bell.mp3" : "v001.wav";
+        ASSERT_EQ(SndPlay(*channel, file, 0, false, 0), 0) << file;
+        EXPECT_EQ(channel->buffer.Kind(), CSoundBuffer::kStatic) << file;
+        EXPECT_EQ(SndPlayIs(*channel), 1) << file;
+    }
+    EXPECT_EQ(CSoundManager::StreamCount(), 1);
 
     Frames(300);
     SndStop(Bgm(), false, 0);
@@ -246,9 +252,9 @@ TEST_F(ChannelTest, MixedOutputShowsFadesAndTheLoweredMusic) {
     Start(out);
     SndPlay(Bgm(), "BGM01.ogg", 1, true, 2000);  // 0 ms
     Frames(3000);
-    Se().PlayNow(CSoundChannel::kLoadStatic, "se_bell.mp3", 0);  // 3000 ms
+    SndPlay(Se(), "se_bell.mp3", 0, false, 0);  // 3000 ms
     Frames(1000);
-    SndPlay(Voice(), "v001.wav", 0, false, 0);  // 4000 ms; the stream stops at 5500 ms
+    SndPlay(Voice(), "v001.wav", 0, false, 0);  // 4000 ms to 5000 ms
     for (int i = 0; i < 200; ++i) {
         LowerMusicDuringVoice(*channels, 0);
         Frames(10);

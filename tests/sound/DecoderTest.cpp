@@ -285,6 +285,67 @@ TEST_F(Mp3Test, StreamingCopiesPiecesEndsAndLoops) {
     EXPECT_EQ(stream.Close(), 1);
 }
 
+// WAVE files stream through the same store in whole blocks, enough of them that one second of
+// PCM (the most a refill asks for) comes out without the store running short, and a looping WAVE
+// wraps at the end of its data.
+TEST_F(Mp3Test, WaveStreamsCoverARefillAndLoop) {
+    const platform::PcmAudio pcm = Tone(44100, 2, 5.0, 0);
+    const platform::PcmAudio mono = Tone(22050, 1, 8.0, 700);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> file;
+        std::uint32_t second;  // PCM bytes per second
+    };
+    const Case cases[] = {
+        {"PCM", PcmWaveOf(pcm), 176400},
+        {"IMA ADPCM", ImaAdpcmWaveOf(mono), 44100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMp3 stream;
+        ASSERT_EQ(stream.OpenStream(c.file.data(), static_cast<std::uint32_t>(c.file.size())), 0);
+        ASSERT_EQ(stream.PcmFormat()->avgBytesPerSec, c.second);
+        std::vector<std::uint8_t> out(c.second);
+        ErrorLog().Log("marker");
+        EXPECT_EQ(stream.CopyPcm(out.data(), c.second, 0), CMp3::kStoreFull);
+        EXPECT_EQ(stream.CopyPcm(out.data(), c.second, 0), CMp3::kStoreFull);
+        EXPECT_EQ(ErrorLog().GetLastMessage(), "marker");
+        if (c.second == 176400) {
+            // The second second of the file, sample for sample.
+            EXPECT_EQ(Samples(out), std::vector<std::int16_t>(pcm.samples.begin() + 88200,
+                                                              pcm.samples.begin() + 176400));
+        }
+        // Looping: the end of the data is followed by its start.
+        stream.Rewind();
+        for (int i = 0; i < 12; ++i)
+            ASSERT_NE(stream.CopyPcm(out.data(), c.second, 1), CMp3::kEnded) << i;
+        if (c.second == 176400) {
+            stream.Rewind();
+            std::vector<std::uint8_t> whole(pcm.samples.size() * 2 + 8);
+            ASSERT_NE(stream.CopyPcm(whole.data(), static_cast<std::uint32_t>(whole.size() / 2), 1),
+                      CMp3::kEnded);
+            ASSERT_NE(stream.CopyPcm(whole.data() + whole.size() / 2,
+                                     static_cast<std::uint32_t>(whole.size() / 2), 1),
+                      CMp3::kEnded);
+            const auto wrapped = Samples(whole);
+            EXPECT_EQ(wrapped[pcm.samples.size() - 1], pcm.samples.back());
+            EXPECT_EQ(wrapped[pcm.samples.size()], pcm.samples.front());
+        }
+        // Without looping the sound ends with silence, and the end is no failure to log.
+        stream.Rewind();
+        int result = 0;
+        for (int i = 0; i < 16 && result != CMp3::kEnded; ++i)
+            result = stream.CopyPcm(out.data(), c.second, 0);
+        EXPECT_EQ(result, CMp3::kEnded);
+        EXPECT_EQ(out.back(), 0);
+        EXPECT_EQ(ErrorLog().GetLastMessage(), res::Sjis(u8"Mp3Fileの終端に来てるもよう"));
+    }
+    // A WAVE shorter than the store does not stream.
+    const auto brief = PcmWaveOf(Tone(22050, 1, 0.9, 440));
+    CMp3 tooShort;
+    EXPECT_EQ(tooShort.OpenStream(brief.data(), static_cast<std::uint32_t>(brief.size())), 1);
+}
+
 TEST(WaveFileTest, ChunksAreFoundAndBounded) {
     const std::vector<std::uint8_t> data = {1, 2, 3, 4};
     auto wave = WaveOf(platform::Pcm16Format(1, 8000), {}, data);
