@@ -4,6 +4,7 @@
 
 #include "app/ErrorLog.h"
 #include "persist/SettingsFile.h"
+#include "persist/SoundSettings.h"
 #include "platform/Registry.h"
 #include "platform/System.h"
 #include "res/Text.h"
@@ -312,6 +313,7 @@ bool CGameApp::StartUp() {
     LoadReadRecord();
     tasks.Add(&draw, PriorityPresent);
     movieSkip = persist::LoadSettingsFile(install.installPath);
+    persist::ApplySoundSettings(settings(), channels);
     return StartRequestedStory();
 }
 
