@@ -281,13 +281,23 @@ bool IsPlainPcm(const WaveFormat& f) {
            f.blockAlign == f.channels * f.bitsPerSample / 8 && f.samplesPerSec > 0;
 }
 
+// The PCM format as the converter hands it out: the byte rate worked out from the sample rate,
+// whatever the file's header says (one second of a stream's ring is this many bytes).
+WaveFormat PlainPcm(const WaveFormat& f) {
+    WaveFormat pcm = f;
+    pcm.avgBytesPerSec = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+        static_cast<std::uint64_t>(f.samplesPerSec) * f.blockAlign, UINT32_MAX));
+    pcm.extraSize = 0;
+    return pcm;
+}
+
 }  // namespace
 
 bool AudioConverter::SuggestPcm(const WaveFormat& source, std::span<const std::uint8_t> extra,
                                 WaveFormat* pcm) {
     if (!pcm) return false;
     if (IsPlainPcm(source)) {
-        *pcm = source;
+        *pcm = PlainPcm(source);
         return true;
     }
     if (CodecFor(source.formatTag) == AV_CODEC_ID_NONE) return false;
@@ -301,7 +311,7 @@ std::unique_ptr<AudioConverter> AudioConverter::Open(const WaveFormat& source,
                                                      std::span<const std::uint8_t> extra) {
     WaveFormat pcm;
     if (!SuggestPcm(source, extra, &pcm)) return nullptr;
-    if (IsPlainPcm(source)) return std::make_unique<PcmPassThrough>(source);
+    if (IsPlainPcm(source)) return std::make_unique<PcmPassThrough>(PlainPcm(source));
     auto converter = std::make_unique<LibavConverter>(source, extra);
     if (!converter->Init()) return nullptr;
     return converter;

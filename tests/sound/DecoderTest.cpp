@@ -296,8 +296,14 @@ TEST_F(Mp3Test, WaveStreamsCoverARefillAndLoop) {
         std::vector<std::uint8_t> file;
         std::uint32_t second;  // PCM bytes per second
     };
+    // A header whose byte rate is wrong still streams a ring of one second.
+    auto wrongRate = PcmWaveOf(pcm);
+    wrongRate[28] = 0xE8;
+    wrongRate[29] = 0x03;
+    wrongRate[30] = wrongRate[31] = 0;
     const Case cases[] = {
         {"PCM", PcmWaveOf(pcm), 176400},
+        {"PCM with a wrong byte rate", wrongRate, 176400},
         {"IMA ADPCM", ImaAdpcmWaveOf(mono), 44100},
     };
     for (const Case& c : cases) {
