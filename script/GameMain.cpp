@@ -26,22 +26,19 @@ constexpr int kRevealStart = 8;
 constexpr int kAutoFirstWait = 1000;
 constexpr int kVolumeStep = -70;
 constexpr std::size_t kFirstVoiceChannel = 5;
+constexpr std::uint32_t kWindowFade = 100;
+constexpr std::uint32_t kClosingFade = 1000;
 
-struct Button {
-    int x0, x1, y0, y1, action;
-};
-constexpr Button kButtons[] = {
-    {718, 780, 442, 470, CGameMain::kActionSave},    {718, 780, 476, 504, CGameMain::kActionLoad},
-    {709, 731, 510, 534, CGameMain::kActionBacklog}, {739, 761, 510, 534, CGameMain::kActionAuto},
-    {769, 791, 510, 534, CGameMain::kActionSkip},
+constexpr WindowButton kButtons[] = {
+    {CGameMain::kActionSave, 718, 442, 780, 470},    {CGameMain::kActionLoad, 718, 476, 780, 504},
+    {CGameMain::kActionBacklog, 709, 510, 731, 534}, {CGameMain::kActionAuto, 739, 510, 761, 534},
+    {CGameMain::kActionSkip, 769, 510, 791, 534},
 };
 
 int ButtonAt(std::uint32_t x, std::uint32_t y) {
-    for (const Button& b : kButtons) {
-        if (static_cast<int>(x) >= b.x0 && static_cast<int>(x) <= b.x1 &&
-            static_cast<int>(y) >= b.y0 && static_cast<int>(y) <= b.y1) {
-            return b.action;
-        }
+    const int px = static_cast<int>(x), py = static_cast<int>(y);
+    for (const WindowButton& b : kButtons) {
+        if (px >= b.x0 && px <= b.x1 && py >= b.y0 && py <= b.y1) return b.action;
     }
     return 0;
 }
@@ -76,6 +73,10 @@ std::string Shown(std::string_view sjis) {
 
 }  // namespace
 
+std::span<const WindowButton> WindowButtons() {
+    return kButtons;
+}
+
 StoryRunOptions& StoryOptions() {
     static StoryRunOptions options;
     return options;
@@ -102,6 +103,7 @@ CGameMain::CGameMain(CScriptEngine& engine, persist::SystemData& settings,
     name = "CGameMain::EventProc";
     listenerName = "CGameMain";
     SetProc(0, &CGameMain::EventProc);
+    SetProc(1, &CGameMain::Draw);
 }
 
 CGameMain::~CGameMain() = default;
@@ -123,6 +125,9 @@ bool CGameMain::StartStory(std::string_view script) {
     executorSettings_.bgmVolume = settings_.bgmVolume;
     executorSettings_.seVolume = settings_.seVolume;
     executorSettings_.voiceVolume = settings_.voiceVolume;
+    executorSettings_.text = {std::string(persist::FieldText(settings_.fontName)),
+                              settings_.antialias != 0, settings_.bold != 0, settings_.shadow != 0,
+                              settings_.outline != 0};
     scene_ = std::make_unique<scene::CSceneRenderer>(s.imagePool);
     if (scene_->Create() != 0) {
         ErrorLog().Log("CGameMain::StartStory: no scene pictures; the scene is not shown");
@@ -143,10 +148,12 @@ bool CGameMain::StartStory(std::string_view script) {
     target_.pictures = pictures_;
     target_.text = text_.get();
     target_.icons = &icons_;
+    target_.drawer = &drawer_;
     target_.now = [] { return Now(); };
     target_.setChannelVolume = [this](int channel, int attenuation) {
         SetChannelVolume(channels_[static_cast<std::size_t>(channel)], attenuation);
     };
+    AttachScreen();
     SetFps(kNormalFps);
     StartTask(PriorityNormal);
     return true;
@@ -250,7 +257,7 @@ int CGameMain::PageCharacters() const {
 void CGameMain::StartWait(int code) {
     waiting = 1;
     if (flags.revealRestart) {
-        shown_ = 0;
+        shown_ = drawnChars_ = 0;
         flags.revealRestart = 0;
     }
     if (code == 22) {
@@ -271,7 +278,7 @@ void CGameMain::StartReveal() {
 void CGameMain::FinishReveal() {
     shown_ = PageCharacters();
     revealState = -1;
-    flags.redrawWindow = 1;
+    DrawWholePage();
     if (nameFollowOn) {
         flags.waitTimer.Start(Now(), 1);
         return;
@@ -294,6 +301,7 @@ void CGameMain::Reveal() {
         ++shown_;
         lastReveal_ += interval;
     }
+    DrawRevealedText();
     if (shown_ >= PageCharacters()) FinishReveal();
 }
 
@@ -305,6 +313,10 @@ bool CGameMain::TimerExpired(script::OneShotTimer& timer) {
 
 void CGameMain::EventProc() {
     if (token.StillWaiting()) return;
+    if (ending_) {
+        if (!fading_) FinishStory();
+        return;
+    }
     if (voiceReplay && !VoicePlays()) voiceReplay = 0;
     if (endOfStory || flags.titleReturn) return EndStory();
     if (pendingAction != kActionNone) {
@@ -346,8 +358,8 @@ void CGameMain::Advance() {
     }
     if (engine_.State().sysLock) return;
     if (windowHidden) {
+        StartScreenFade(kWindowFade);
         windowHidden = 0;
-        flags.redrawWindow = 1;
         return;
     }
     if (!waiting) return;
@@ -378,6 +390,7 @@ void CGameMain::CarryOutAction(int code) {
             SetSkip(!flags.skipMode);
             return;
         case kActionHide:
+            StartScreenFade(kWindowFade);
             windowHidden = 1;
             return;
         case kActionTitle:
@@ -426,9 +439,17 @@ bool CGameMain::SwitchOffAutoOrSkip() {
     return false;
 }
 
+// The story closes with a fade to black; FinishStory follows when it has run.
 void CGameMain::EndStory() {
-    ErrorLog().Log("CGameMain: the story ends");
     SetFps(kNormalFps);
+    StartScreenFade(kClosingFade);
+    ending_ = 1;
+}
+
+void CGameMain::FinishStory() {
+    ErrorLog().Log("CGameMain: the story ends");
+    ending_ = 0;
+    drawer_.killed = 1;
     EndTask();
     if (onStoryEnd) onStoryEnd();
 }

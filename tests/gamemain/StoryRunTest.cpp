@@ -65,6 +65,9 @@ class StoryRunTest : public ::testing::Test {
                             {"lock.txt", "<SysLock ON>\ntext\n<KW>\n#\n"}};
         game.Write(box_.Dir() / "game");
     }
+    // The story's end fades the screen to black over a second before the run ends.
+    static constexpr int kClosingFadeFrames = 31;
+
     ToolResult Play(const std::string& script, const std::string& events, int frames = 300) {
         box_.WriteFile("events.txt", events);
         return box_.Run({"headless", "--log", "log.txt", "--install", "game", "--frames",
@@ -127,7 +130,7 @@ TEST_F(StoryRunTest, RunningPastTheLastLineEndsTheStoryNamingTheFile) {
     EXPECT_TRUE(Logged("CGameMain: open.txt ends without an end line; the story ends"));
     EXPECT_EQ((std::vector<std::string>{"a=1", "b=0", "c=0", "d=0", "e=0", "G_seen=0"}),
               box_.Lines("vars.txt"));
-    EXPECT_LT(Frames(), 10);
+    EXPECT_LT(Frames(), 10 + kClosingFadeFrames);
 }
 
 // The player's input at the waits: whether the story reaches its end within the frames, and the
@@ -161,10 +164,10 @@ TEST_F(StoryRunTest, ClicksAndKeysAtTheWaits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int limit = 60;
+        const int limit = 100;
         ASSERT_EQ(0, Play(c.script, c.events, limit).exitCode);
         EXPECT_EQ(c.endsWithin != 0, Logged("CGameMain: the story ends"));
-        EXPECT_LE(Frames(), c.endsWithin != 0 ? c.endsWithin : limit);
+        EXPECT_LE(Frames(), c.endsWithin != 0 ? c.endsWithin + kClosingFadeFrames : limit);
         EXPECT_GE(Frames(), c.notBefore);
         if (c.logged) {
             EXPECT_TRUE(Logged(c.logged));
