@@ -286,11 +286,16 @@ void CGameMain::FinishReveal() {
     if (flags.skipMode) {
         advanceRequest = 1;
     } else if (autoMode && !flags.waitTimer.on) {
-        // With a voice playing, auto mode waits for it and then the after-voice delay.
-        waitingForVoice_ = VoicePlays() ? 1 : 0;
-        if (!waitingForVoice_)
-            autoTimer.Start(Now(), static_cast<std::uint32_t>(settings_.autoSpeedSilent + 1) * 500);
+        StartAutoWait();
     }
+}
+
+// With a voice playing, auto mode waits for it and then the after-voice delay.
+void CGameMain::StartAutoWait() {
+    waitingForVoice_ = VoicePlays() ? 1 : 0;
+    autoTimer = {};
+    if (!waitingForVoice_)
+        autoTimer.Start(Now(), static_cast<std::uint32_t>(settings_.autoSpeedSilent + 1) * 500);
 }
 
 void CGameMain::Reveal() {
@@ -348,6 +353,8 @@ void CGameMain::EventProc() {
         autoTimer.Start(Now(), static_cast<std::uint32_t>(settings_.autoSpeedVoiced + 1) * 500);
     }
     if (autoMode && revealState < 0 && TimerExpired(autoTimer)) advanceRequest = 1;
+    // Skip switched on at a page already shown goes on from it.
+    if (flags.skipMode && waiting && revealState < 0 && !nameFollowOn) advanceRequest = 1;
     Reveal();
 }
 
@@ -381,9 +388,8 @@ void CGameMain::CarryOutAction(int code) {
         case kActionAuto:
             autoMode = autoMode ? 0 : 1;
             autoTimer = {};
-            if (autoMode && revealState < 0)
-                autoTimer.Start(Now(),
-                                static_cast<std::uint32_t>(settings_.autoSpeedSilent + 1) * 500);
+            waitingForVoice_ = 0;
+            if (autoMode && revealState < 0) StartAutoWait();
             return;
         case kActionSkip:
             readSkipMode = 0;

@@ -108,6 +108,7 @@ class CGameMain : public CAppTask {
     void StartWait(int code);
     void StartReveal();
     void FinishReveal();
+    void StartAutoWait();
     void Reveal();
     void Advance();
     void CarryOutAction(int code);

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/FixtureGame.h"
-#include "tests/support/ToolRunner.h"
+#include "tests/gamemain/StoryRun.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ const char* const kEnd =
     "<Mov e,3>\n"
     "#\n";
 
-class StoryRunTest : public ::testing::Test {
+class StoryRunTest : public StoryRun {
   protected:
     void SetUp() override {
         box_.EnterEnvironment();
@@ -65,26 +64,6 @@ class StoryRunTest : public ::testing::Test {
                             {"lock.txt", "<SysLock ON>\ntext\n<KW>\n#\n"}};
         game.Write(box_.Dir() / "game");
     }
-    // The story's end fades the screen to black over a second before the run ends.
-    static constexpr int kClosingFadeFrames = 31;
-
-    ToolResult Play(const std::string& script, const std::string& events, int frames = 300) {
-        box_.WriteFile("events.txt", events);
-        return box_.Run({"headless", "--log", "log.txt", "--install", "game", "--frames",
-                         std::to_string(frames), "--events", "events.txt", "--script", script,
-                         "--trace", "trace.txt", "--dump-vars", "vars.txt"});
-    }
-    int Frames() const {
-        const std::vector<std::string> log = box_.Lines("log.txt");
-        return static_cast<int>(std::count_if(
-            log.begin(), log.end(), [](const std::string& l) { return l.starts_with("frame\t"); }));
-    }
-    bool Logged(const std::string& text) const {
-        const std::vector<std::string> log = box_.Lines("log.txt");
-        return std::find(log.begin(), log.end(), "log\t" + text) != log.end();
-    }
-
-    ToolSandbox box_;
 };
 
 TEST_F(StoryRunTest, AStoryWithCallsJumpsAndWaitsRunsToItsEnd) {
