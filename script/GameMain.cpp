@@ -199,11 +199,8 @@ void CGameMain::AfterStop(int code) {
     if (code == 2) MarkRead();
     if (code == 2 || code == 3 || code == 17) AdjustSkipAtWait();
     if (code == 2 || code == 3 || code == 22) StartWait(code);
-    if (code == 17 || code == 18) {
-        // The choice screen is not built yet: the story reads on past the choice.
-        ErrorLog().Log("CGameMain: the choice screen is not available yet; the story goes on");
-        engine_.State().choiceRunning = 0;
-    }
+    if (code == 17) StartTextChoice();
+    if (code == 18) StartPictureChoice();
     if (code == 20) endOfStory = 1;
 }
 
@@ -340,6 +337,7 @@ void CGameMain::EventProc() {
         hideRequest = 0;
         if (!flags.skipMode) RequestAction(kActionHide);
     }
+    StepChoiceHighlight();
     if (TimerExpired(flags.waitTimer)) {
         waiting = 0;
         nameFollowOn = 0;
@@ -370,6 +368,10 @@ void CGameMain::Advance() {
         return;
     }
     if (!waiting) return;
+    if (engine_.State().choiceMode != 0) {
+        ClickOnChoice();
+        return;
+    }
     if (revealState >= 0) {
         revealState = 0;
         return;
@@ -480,6 +482,7 @@ std::int32_t CGameMain::WndProc(WindowId, std::uint32_t message, std::uint32_t w
                                         static_cast<std::uint32_t>(lParam) >> 16);
             if (button != hoveredButton) flags.redrawWindow = 1;
             hoveredButton = button;
+            HighlightChoiceAt(static_cast<int>(lParam & 0xFFFF), static_cast<int>(lParam >> 16));
             return 0;
         }
         case platform::WM_RBUTTONUP:

@@ -15,6 +15,7 @@
 #include "graphics/DirectDrawSurface.h"
 #include "message/MesWinDraw.h"
 #include "script/SceneExecutor.h"
+#include "script/Select.h"
 #include "sound/SoundChannels.h"
 
 class CScriptEngine;
@@ -116,6 +117,14 @@ class CGameMain : public CAppTask {
     void SetSkip(bool on);
     void EndStory();
     void FinishStory();
+    // Choices (GameMainChoice.cpp).
+    void StartTextChoice();
+    void StartPictureChoice();
+    bool ClickOnChoice();
+    void TakeChoice(std::string_view label);
+    void HighlightChoiceAt(int x, int y);
+    void StepChoiceHighlight();
+    void DrawChoices(CDirectDrawSurface& back);
     void MarkRead();
     void PlayPageVoices();
     bool VoicePlays();
@@ -150,6 +159,8 @@ class CGameMain : public CAppTask {
     std::uint32_t lastReveal_ = 0;      // when the last character appeared
     std::span<CSoundChannel, kSoundChannels> channels_;
     message::CMesWinDraw drawer_;
+    script::CSelect select_;
+    std::array<message::Page, script::kTextChoiceCount> choicePages_;  // the boxes' texts
     CDirectDrawSurface systemSheet_;  // "SYSWIN.BMP": the wait icon
     CDirectDrawSurface fadeFrom_;     // the screen when a fade started
     std::uint32_t fadeStart_ = 0;

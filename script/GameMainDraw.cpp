@@ -63,6 +63,13 @@ void CGameMain::DrawRevealedText() {
 void CGameMain::DrawWholePage() {
     CDirectDrawSurface* picture = TextPicture();
     if (!picture) return;
+    // A text choice's lines stand in their boxes; the window stays empty meanwhile.
+    if (engine_.State().choiceMode == 1) {
+        picture->FillRect(0, 0, picture->Width(), picture->Height(), 0, 0, 0);
+        picture->alpha.Fill(0);
+        flags.redrawWindow = 1;
+        return;
+    }
     message::DrawPage(*picture, engine_.State().CurrentWindow().page, *text_,
                       executorSettings_.text, icons_);
     drawnChars_ = shown_;
@@ -79,6 +86,7 @@ void CGameMain::Draw() {
     }
     DrawFrame(*back);
     if (fading_) return DrawScreenFade(*back);
+    DrawChoices(*back);
     if (!WindowShown()) return;
     // The name plate is the drawer's; it goes over the frame just copied.
     if (engine_.State().objects.layers[message::kNamePlateObject].visible == 1) drawer_.Redraw();
