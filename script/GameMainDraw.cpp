@@ -108,8 +108,9 @@ void CGameMain::DrawFrame(CDirectDrawSurface& back) {
 // While the page waits for the player the icon blinks; during a voice replay it stays lit.
 void CGameMain::DrawWaitIcon(CDirectDrawSurface& back) {
     if (!systemSheet_.HasPixels()) return;
+    const script::PlayState& s = engine_.State();
     const bool pageWaits =
-        waiting && revealState < 0 && !nameFollowOn && engine_.State().waitIcon != 0;
+        waiting && revealState < 0 && !nameFollowOn && s.waitIcon != 0 && s.choiceMode == 0;
     const bool lit = (frames_ / kWaitIconPeriod) % 2 == 0;
     if (voiceReplay || (pageWaits && lit))
         message::DrawSystemPart(back, systemSheet_, message::SystemPart::WaitIcon, kWaitIconX,
