@@ -199,6 +199,11 @@ void CGameMain::AfterStop(int code) {
     if (code == 2) MarkRead();
     if (code == 2 || code == 3 || code == 17) AdjustSkipAtWait();
     if (code == 2 || code == 3 || code == 22) StartWait(code);
+    if (code == script::kStepLayer) {
+        // The next scene draws its layers by priority ("ChrSetPry" may have changed them).
+        scene::SceneState& next = engine_.State().nextScene;
+        scene::SortLayers(next.layers, next.drawOrder);
+    }
     if (code == 17) StartTextChoice();
     if (code == 18) StartPictureChoice();
     if (code == 20) endOfStory = 1;

@@ -33,17 +33,27 @@ class ScreenRunTest : public ::testing::Test {
                              "【アリス】\n"
                              "「夕暮れの<WinRubi 港町,みなとまち>は、とても静かだ。」\n"
                              "<KW>\n"
-                             "#\n"}};
+                             "#\n"},
+                            {"pry01.txt", Overlapping("0,1")},
+                            {"pry10.txt", Overlapping("1,0")}};
         game.pictures = {{"bg.bmp", SolidBmp(800, 600, 0x3C, 0x5A, 0x78)},
                          {"ch.bmp", SolidBmp(200, 300, 0xC8, 0x28, 0x28, 255)},
+                         {"ch2.bmp", SolidBmp(200, 300, 0x28, 0x28, 0xC8, 255)},
                          {"SYSWIN.BMP", SolidBmp(900, 400, 0, 0xFF, 0)}};
         game.Write(box_.Dir() / "game");
     }
-    // Runs the scene with the events and returns the captures taken at `frames`.
-    std::vector<platform::RgbPicture> Shots(const std::string& events, std::vector<int> frames) {
+    // Two characters overlapping at x 150 to 299, with the drawing priorities given.
+    static std::string Overlapping(const std::string& priorities) {
+        return "<BgSet bg.bmp>\n<ChrSetXY 0,100,50>\n<ChrSet 0,ch.bmp>\n<ChrSetXY 1,150,50>\n"
+               "<ChrSet 1,ch2.bmp>\n<ChrSetPry " +
+               priorities + ">\n<UpDate>\n<TW 2000>\n#\n";
+    }
+    // Runs the script with the events and returns the captures taken at `frames`.
+    std::vector<platform::RgbPicture> Shots(const std::string& events, std::vector<int> frames,
+                                            const std::string& script = "scene.txt") {
         box_.WriteFile("events.txt", events);
         std::vector<std::string> args = {"headless", "--install",  "game",     "--frames", "100",
-                                         "--events", "events.txt", "--script", "scene.txt"};
+                                         "--events", "events.txt", "--script", script};
         for (int f : frames) {
             args.push_back("--shot");
             args.push_back(std::to_string(f) + ":" + std::to_string(f) + ".png");
@@ -103,6 +113,19 @@ TEST_F(ScreenRunTest, ARightClickHidesTheWindowAndAClickShowsItAgain) {
     EXPECT_EQ(kBackground, shots[1].At(10, 580));
     EXPECT_EQ(0, WhitePixels(shots[1], 28, 463, 700, 520));
     EXPECT_GT(WhitePixels(shots[2], 28, 463, 700, 520), 100);
+}
+
+TEST_F(ScreenRunTest, ChrSetPryDecidesWhichCharacterIsInFront) {
+    const std::uint32_t red = kCharacter, blue = 0x2828C8;
+    const auto first = Shots("", {20}, "pry01.txt");
+    const auto second = Shots("", {20}, "pry10.txt");
+    ASSERT_EQ(1u, first.size());
+    ASSERT_EQ(1u, second.size());
+    EXPECT_EQ(red, first[0].At(120, 100));
+    EXPECT_EQ(blue, first[0].At(320, 100));
+    const std::uint32_t front = first[0].At(200, 100);
+    EXPECT_TRUE(front == red || front == blue);
+    EXPECT_EQ(front == red ? blue : red, second[0].At(200, 100));
 }
 
 }  // namespace
