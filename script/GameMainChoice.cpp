@@ -74,6 +74,7 @@ void CGameMain::StartPictureChoice() {
     }
     s.choiceMode = 2;
     waiting = 1;
+    revealState = 0;  // the question written before the choice shows whole
 }
 
 // A click while a choice runs: the highlighted text choice, or the picture area under the mouse.
