@@ -199,6 +199,19 @@ TEST_F(TitleScreenTest, AClickOrTheExitRequestEndsTheMovieAndTheTitleFollows) {
     }
 }
 
+TEST_F(TitleScreenTest, PointerMovesDuringTheMovieReachNoListener) {
+    // The pointer rests on item 0 from the move on; the title highlights it only when the move
+    // was seen.
+    const std::pair<const char*, Colour> cases[] = {
+        {"at 30 mousemove 400 290\n", kHighlight},
+        {"at 70 mousemove 400 290\n", kTitle},
+    };
+    for (const auto& [events, expected] : cases) {
+        Run(events, 170, {"--shot", "170:title.png"});
+        ExpectColour(expected, Pixel("title.png", 400, 290), events);
+    }
+}
+
 TEST_F(TitleScreenTest, InDibModeTheMovieStaysOnItsLastPictureUntilClicked) {
     Run("at 150 lbuttonup 5 5\n", 200,
         {"--pixel-format", "dib", "--shot", "140:last.png", "--shot", "200:title.png"});
