@@ -170,6 +170,18 @@ TEST_F(TitleScreenTest, ClicksDuringTheLogoAndTheFadesDoNothing) {
     ExpectColour(kHighlight, Pixel("title.png", 400, 290), "the menu still runs");
 }
 
+TEST_F(TitleScreenTest, LoadIsOfferedOnceTheMenuShowsAndReturnsToItUntilThereIsALoadScreen) {
+    // The L key opens the load screen only while the menu item is enabled.
+    auto log = Run("at 20 keyup L\nat 190 keyup L\nat 250 mousemove 400 290\n", 260,
+                   {"--shot", "260:menu.png"});
+    std::vector<std::string> titleLines;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(titleLines),
+                 [](const std::string& line) { return line.starts_with("log\tCTitleScreen"); });
+    EXPECT_EQ(std::vector<std::string>{"log\tCTitleScreen: the load screen is not available"},
+              titleLines);
+    ExpectColour(kHighlight, Pixel("menu.png", 400, 290), "the menu runs again");
+}
+
 TEST_F(TitleScreenTest, QuitAsksAndCancelKeepsTheTitleWithItsMusic) {
     const std::string quit = "at 165 mousemove 400 500\nat 170 lbuttonup 400 500\n";
     auto log = Run(quit + "answer CANCEL\n", 260, {"--audio-out", "sound.wav"});
@@ -192,7 +204,8 @@ TEST_F(TitleScreenTest, QuitAsksAndCancelKeepsTheTitleWithItsMusic) {
 }
 
 TEST_F(TitleScreenTest, AClickOrTheExitRequestEndsTheMovieAndTheTitleFollows) {
-    for (const char* events : {"at 70 lbuttonup 5 5\n", "at 70 close\nanswer CANCEL\n"}) {
+    for (const char* events :
+         {"at 70 lbuttonup 5 5\n", "at 70 keyup RETURN\n", "at 70 close\nanswer CANCEL\n"}) {
         Run(events, 110, {"--shot", "68:movie.png", "--shot", "110:title.png"});
         EXPECT_TRUE(IsMoviePicture(Pixel("movie.png", 400, 300))) << events;
         ExpectColour(kTitle, Pixel("title.png", 20, 20), events);
