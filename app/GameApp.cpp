@@ -27,7 +27,8 @@ CGameApp* GameApp() {
 
 CGameApp::CGameApp()
     : systemData(std::make_unique<persist::CSystemData>()),
-      readRecord(std::make_unique<persist::CReadRecord>()) {
+      readRecord(std::make_unique<persist::CReadRecord>()),
+      transitions(std::make_unique<effects::CTransitions>(&archives.script, &archives.pict)) {
     screens.title = &title;
     screens.movies[0] = &movieDxShow;
     screens.movies[1] = &movieMci;

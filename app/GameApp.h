@@ -9,6 +9,7 @@
 
 #include "app/AppTask.h"
 #include "app/TKSApp.h"
+#include "effects/Transitions.h"
 #include "persist/ReadRecord.h"
 #include "persist/SystemData.h"
 #include "platform/NamedMutex.h"
@@ -90,6 +91,8 @@ class CGameApp : public CTKSApp {
     // The eight sound channels, bound to the sound archives at start-up.
     std::array<CSoundChannel, kSoundChannels> channels;
     std::unique_ptr<CGameMain> gameMain;
+    // One instance of every transition, reused for every scene change.
+    std::unique_ptr<effects::CTransitions> transitions;
     CMovieDxShow movieDxShow;
     CMovieMci movieMci;
     CTitleScreen title;

@@ -45,8 +45,9 @@ class CSceneRenderer {
     // The objects over a picture: objects 0 to 2 (the message window) only while the window is
     // shown, object 6 never, the others when visible with kind 1, unscaled at their position.
     void DrawObjects(CDirectDrawSurface& target, const ObjectLayers& objects, bool windowShown);
-    // framePicture := scenePicture with the objects, copied to the back buffer; clears
-    // sceneChanged.
+    // framePicture := scenePicture with the objects.
+    void BuildFrame(const ObjectLayers& objects, bool windowShown);
+    // BuildFrame, then framePicture copied to the back buffer; clears sceneChanged.
     void RebuildFrame(CDirectDrawSurface& backBuffer, const ObjectLayers& objects,
                       bool windowShown);
     // The frame picture to the back buffer with every object's rectangle restored from the scene

@@ -203,7 +203,7 @@ void CTitleScreen::ShowLogo() {
 }
 
 void CTitleScreen::AfterLogo() {
-    if (!FadeWasSkipped() && Now() - logoShownAt <= kLogoWaitMs) return;
+    if (Now() - logoShownAt <= kLogoWaitMs) return;
     CGameApp& app = *GameApp();
     if (app.movieSkip != 1) {
         CMoviePlayer& player = DirectDrawManager().dibMode
@@ -278,17 +278,25 @@ void CTitleScreen::LoadPicture(CDirectDrawSurface& target, const char* name) {
     target.Blt(0, 0, picture.Width(), picture.Height(), picture, 0, 0, BlendCopy);
 }
 
-// INTERIM until the transitions are merged.
-void CTitleScreen::FadeTo(CDirectDrawSurface& picture, std::uint32_t) {
-    CDirectDrawSurface& backBuffer = GameApp()->draw.backBuffer;
-    backBuffer.Blt(0, 0, backBuffer.Width(), backBuffer.Height(), picture, 0, 0, BlendCopy);
+// The title's fades lay the picture over what the screen shows ("Cross2"); the player cannot
+// cut them short, so the menu and the logo's wait keep their times.
+void CTitleScreen::FadeTo(CDirectDrawSurface& picture, std::uint32_t ms) {
+    effects::CCross2& fade = GameApp()->transitions->cross2;
+    if (!fade.Start(static_cast<std::int32_t>(ms), &GameApp()->draw.backBuffer, &picture, true))
+        return;
+    fade.SetSkippable(false);
+    WaitFor(fade);
 }
 
-void CTitleScreen::FadeToBlack(std::uint32_t) {
-    CDirectDrawSurface& backBuffer = GameApp()->draw.backBuffer;
-    backBuffer.FillRect(0, 0, backBuffer.Width(), backBuffer.Height(), 0, 0, 0);
-}
-
-bool CTitleScreen::FadeWasSkipped() const {
-    return false;
+// From the title in work surface 1 to black ("Cross"), through work surface 0.
+void CTitleScreen::FadeToBlack(std::uint32_t ms) {
+    CDirectDrawSurface& black = WorkSurface(0);
+    black.FillRect(0, 0, black.Width(), black.Height(), 0, 0, 0);
+    effects::CCross& fade = GameApp()->transitions->cross;
+    if (!fade.Start(static_cast<std::int32_t>(ms), &GameApp()->draw.backBuffer, &WorkSurface(1),
+                    &black, true)) {
+        return;
+    }
+    fade.SetSkippable(false);
+    WaitFor(fade);
 }

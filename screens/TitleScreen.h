@@ -59,8 +59,6 @@ class CTitleScreen : public CAppTask {
     // Fades the back buffer to `picture` (to black) in `ms` and waits for the fade.
     void FadeTo(CDirectDrawSurface& picture, std::uint32_t ms);
     void FadeToBlack(std::uint32_t ms);
-    // True when the player cut the last fade short.
-    bool FadeWasSkipped() const;
     // The application's work surfaces 0 and 1.
     static CDirectDrawSurface& WorkSurface(int index);
     // Replaces `target`'s picture by the file's; a file that cannot be read leaves it as it was.

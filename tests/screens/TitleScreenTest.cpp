@@ -160,7 +160,7 @@ TEST_F(TitleScreenTest, FifteenSecondsWithoutAClickStartTheDemoAndMovesDoNotCoun
 
 TEST_F(TitleScreenTest, ClicksDuringTheLogoAndTheFadesDoNothing) {
     std::string clicks;
-    for (int frame : {10, 40, 70, 85}) {
+    for (int frame : {10, 40, 65, 75}) {
         clicks += "at " + std::to_string(frame) + " mousemove 400 290\n";
         clicks += "at " + std::to_string(frame) + " lbuttonup 400 290\n";
     }
