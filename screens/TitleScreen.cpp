@@ -22,6 +22,7 @@ constexpr std::uint32_t kFadeMs = 1000;
 constexpr std::uint32_t kFadeOutMs = 500;
 constexpr const char* kMusic = "BGM23.ogg";
 constexpr const char* kMovie = "Movie\\qx_op.mpg";
+constexpr const char* kExtraModes[] = {"CG gallery", "scene replay", "music room"};
 
 int ItemTop(int item) {
     return kFirstItemTop + item * kItemPitch;
@@ -178,7 +179,7 @@ void CTitleScreen::EventProc() {
         case 13:
         case 14:
         case 15:
-            ErrorLog().Log("CTitleScreen: the extra mode %d is not available", state - 13);
+            ErrorLog().Log("CTitleScreen: the %s is not available", kExtraModes[state - 13]);
             state = 7;
             hover = -1;
             return;
@@ -258,8 +259,10 @@ void CTitleScreen::Choose() {
 bool CTitleScreen::StartStory(const char* script) {
     CGameMain& game = *GameApp()->gameMain;
     if (!game.StartStory(script)) {
-        // The script archive reported the missing script; the menu stays.
+        // The script archive reported the missing script; the menu stays, with its commands.
         state = 7;
+        GameApp()->MenuEnable(kCommandLoad, 1);
+        GameApp()->MenuEnable(kCommandOtherSettings, 1);
         return false;
     }
     state = 2;

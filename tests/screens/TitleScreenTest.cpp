@@ -143,11 +143,13 @@ TEST_F(TitleScreenTest, LogoThenMovieThenTitleOrTheTitleAtOnceWhenTheMovieIsSkip
     ExpectColour(kTitle, Pixel("title.png", 20, 20), "title after the logo");
 }
 
-TEST_F(TitleScreenTest, TheFirstItemHighlightsAndItsClickStartsTheStory) {
-    Run("at 165 mousemove 400 290\nat 175 lbuttonup 400 290\n", 260, {"--shot", "170:hover.png"});
+TEST_F(TitleScreenTest, TheFirstItemStartsTheStoryWhoseEndBringsBackTheLogo) {
+    Run("at 165 mousemove 400 290\nat 175 lbuttonup 400 290\n", 240,
+        {"--shot", "170:hover.png", "--shot", "240:again.png"});
     ExpectColour(kHighlight, Pixel("hover.png", 400, 290), "item 0");
     ExpectColour(kTitle, Pixel("hover.png", 400, 330), "item 1");
     EXPECT_EQ(std::vector<std::string>{"main.txt"}, TracedScripts());
+    ExpectColour(kLogo, Pixel("again.png", 400, 300), "the title sequence again");
 }
 
 TEST_F(TitleScreenTest, FifteenSecondsWithoutAClickStartTheDemoAndMovesDoNotCount) {
@@ -170,15 +172,26 @@ TEST_F(TitleScreenTest, ClicksDuringTheLogoAndTheFadesDoNothing) {
     ExpectColour(kHighlight, Pixel("title.png", 400, 290), "the menu still runs");
 }
 
-TEST_F(TitleScreenTest, LoadIsOfferedOnceTheMenuShowsAndReturnsToItUntilThereIsALoadScreen) {
-    // The L key opens the load screen only while the menu item is enabled.
-    auto log = Run("at 20 keyup L\nat 190 keyup L\nat 250 mousemove 400 290\n", 260,
-                   {"--shot", "260:menu.png"});
+TEST_F(TitleScreenTest, ItemsWhoseScreensDoNotExistYetSaySoAndTheMenuStays) {
+    // The L key opens the load screen only while the menu item is enabled; then the items 2 to 4.
+    std::string events = "at 20 keyup L\nat 170 keyup L\n";
+    for (int item = 2; item <= 4; ++item) {
+        const std::string y = std::to_string(270 + 43 * item + 20);
+        const std::string frame = std::to_string(170 + 10 * item);
+        events +=
+            "at " + frame + " mousemove 400 " + y + "\nat " + frame + " lbuttonup 400 " + y + "\n";
+    }
+    auto log = Run(events + "at 250 mousemove 400 290\n", 260, {"--shot", "260:menu.png"});
     std::vector<std::string> titleLines;
     std::copy_if(log.begin(), log.end(), std::back_inserter(titleLines),
                  [](const std::string& line) { return line.starts_with("log\tCTitleScreen"); });
-    EXPECT_EQ(std::vector<std::string>{"log\tCTitleScreen: the load screen is not available"},
-              titleLines);
+    const std::vector<std::string> expected = {
+        "log\tCTitleScreen: the load screen is not available",
+        "log\tCTitleScreen: the CG gallery is not available",
+        "log\tCTitleScreen: the scene replay is not available",
+        "log\tCTitleScreen: the music room is not available",
+    };
+    EXPECT_EQ(expected, titleLines);
     ExpectColour(kHighlight, Pixel("menu.png", 400, 290), "the menu runs again");
 }
 
