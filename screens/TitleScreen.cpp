@@ -6,6 +6,7 @@
 #include "app/Mouse.h"
 #include "graphics/DirectDrawManager.h"
 #include "res/Menu.h"
+#include "resource/Archive.h"
 #include "screens/MoviePlayer.h"
 #include "sound/SoundChannels.h"
 
@@ -34,14 +35,6 @@ constexpr std::uint32_t kStoryCommands[] = {kCommandReturnToTitle, kCommandSave,
 
 void EnableStoryCommands(bool on) {
     for (std::uint32_t id : kStoryCommands) GameApp()->MenuEnable(id, on ? 1 : 0);
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -220,7 +213,7 @@ void CTitleScreen::AfterLogo() {
 
 void CTitleScreen::PlayMusic() {
     CSoundChannel& music = GameApp()->channels[0];
-    if (music.IsPlaying() && SameName(music.fileName, kMusic)) return;
+    if (music.IsPlaying() && LowerAscii(music.fileName) == LowerAscii(kMusic)) return;
     SndPlay(music, kMusic, 1, false, 0);
 }
 
