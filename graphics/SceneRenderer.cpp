@@ -132,10 +132,14 @@ void CSceneRenderer::DrawObjects(CDirectDrawSurface& target, const ObjectLayers&
     }
 }
 
-void CSceneRenderer::RebuildFrame(CDirectDrawSurface& backBuffer, const ObjectLayers& objects,
-                                  bool windowShown) {
+void CSceneRenderer::BuildFrame(const ObjectLayers& objects, bool windowShown) {
     framePicture.Blt(0, 0, kScreenWidth, kScreenHeight, scenePicture, 0, 0, BlendCopy);
     DrawObjects(framePicture, objects, windowShown);
+}
+
+void CSceneRenderer::RebuildFrame(CDirectDrawSurface& backBuffer, const ObjectLayers& objects,
+                                  bool windowShown) {
+    BuildFrame(objects, windowShown);
     backBuffer.Blt(0, 0, kScreenWidth, kScreenHeight, framePicture, 0, 0, BlendCopy);
     sceneChanged = 0;
 }

@@ -46,9 +46,11 @@ class CSceneRenderer {
     // while the windows are shown, object 6 never, the others when visible with kind 1, unscaled at
     // their position.
     void DrawObjects(CDirectDrawSurface& target, const ObjectLayers& objects, bool windowShown);
-    // framePicture := scenePicture with the objects, copied to the back buffer; clears
-    // sceneChanged. Also when only the windows changed: a full rebuild costs about what
-    // restoring their rectangles does, and a moved window leaves nothing behind.
+    // framePicture := scenePicture with the objects.
+    void BuildFrame(const ObjectLayers& objects, bool windowShown);
+    // BuildFrame, then framePicture copied to the back buffer; clears sceneChanged. Also when
+    // only the windows changed: a full rebuild costs about what restoring their rectangles does,
+    // and a moved window leaves nothing behind.
     void RebuildFrame(CDirectDrawSurface& backBuffer, const ObjectLayers& objects,
                       bool windowShown);
 

@@ -6,6 +6,7 @@
 
 #include "app/ErrorLog.h"
 #include "app/FrameTimer.h"
+#include "app/GameApp.h"
 #include "app/Mouse.h"
 #include "app/TKSApp.h"
 #include "graphics/SceneRenderer.h"
@@ -148,6 +149,9 @@ bool CGameMain::StartStory(std::string_view script) {
     target_.pictures = pictures_;
     target_.text = text_.get();
     target_.icons = &icons_;
+    target_.transitions = theApp ? GameApp()->transitions.get() : nullptr;
+    target_.waiter = &token;
+    target_.backBuffer = theApp ? &theApp->draw.backBuffer : nullptr;
     target_.drawer = &drawer_;
     target_.now = [] { return Now(); };
     target_.setChannelVolume = [this](int channel, int attenuation) {
