@@ -9,11 +9,14 @@
 
 #include "app/AppTask.h"
 #include "app/TKSApp.h"
+#include "effects/Transitions.h"
 #include "persist/ReadRecord.h"
 #include "persist/SystemData.h"
 #include "platform/NamedMutex.h"
 #include "res/Menu.h"
 #include "resource/GameData.h"
+#include "screens/MoviePlayer.h"
+#include "screens/TitleScreen.h"
 #include "script/GameMain.h"
 #include "script/ScriptEngine.h"
 
@@ -88,6 +91,13 @@ class CGameApp : public CTKSApp {
     // The eight sound channels, bound to the sound archives at start-up.
     std::array<CSoundChannel, kSoundChannels> channels;
     std::unique_ptr<CGameMain> gameMain;
+    // One instance of every transition, reused for every scene change.
+    std::unique_ptr<effects::CTransitions> transitions;
+    CMovieDxShow movieDxShow;
+    CMovieMci movieMci;
+    CTitleScreen title;
+    // Two screen-sized pictures in system memory that screens compose into.
+    std::array<CDirectDrawSurface, 2> workSurfaces;
     // The player's settings, kept in the system data.
     persist::SystemData& settings() { return systemData->record; }
 
@@ -99,8 +109,8 @@ class CGameApp : public CTKSApp {
     void LoadReadRecord();
     // The script engine over the script archive with the start-up tables, and the main task.
     void CreateScriptEngine();
-    // A story named by the run's options starts at once; its end ends the run.
-    bool StartRequestedStory();
+    // The title screen, or a story named by the run's options at once (its end ends the run).
+    bool StartFirstScreen();
     void MainLoop();
     void Shutdown();
     void Command(std::uint32_t id);

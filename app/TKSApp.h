@@ -36,7 +36,8 @@ class CTKSApp : public CEventListener {
     CTaskList tasks;
     CSoundManager sound;
     CTKSWindow window;
-    std::string startDirectory;  // with a trailing separator
+    std::string startDirectory;          // with a trailing separator
+    std::int32_t transitionRunning = 0;  // 1 while a transition or screen effect runs
 };
 
 // The application, published once the main window exists.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/ErrorLog.h"
+#include "effects/Transitions.h"
 #include "graphics/SceneRenderer.h"
 #include "graphics/TextRenderer.h"
 #include "message/MesWinDraw.h"
@@ -48,6 +49,7 @@ class Executor {
     void NameLine();
     void Layer(CommandId id);
     void Update();
+    bool StartTransition();
     void Effect();
     void Sound(CommandId id);
     void WindowCommand(CommandId id);
@@ -150,7 +152,7 @@ void Executor::Layer(CommandId id) {
 void Executor::Update() {
     const std::string_view transition = Arg(1);
     const bool scroll = EqualsNoCase(transition, "Scroll") || EqualsNoCase(transition, "Scroll2");
-    const bool atOnce = transition.empty() || EqualsNoCase(transition, "Normal") ||
+    const bool atOnce = effects::CTransitions::ShowsAtOnce(transition) ||
                         (t_.settings && t_.settings->skipEffects) || Skipping();
     // Without the scrolling animation the scroll lands on its end offset at once.
     if (scroll) {
@@ -158,11 +160,21 @@ void Executor::Update() {
         s_.nextScene.scrollY = Value(5);
     }
     scene_.Commit(s_.nextScene, s_.currentScene);
-    if (!atOnce) {
-        ErrorLog().Log("UpDate: the transition %.*s is not available yet; shown at once",
-                       static_cast<int>(transition.size()), transition.data());
-    }
+    if (!atOnce) StartTransition();
     flags_.redrawWindow = 1;
+}
+
+// The transition runs from the previous scene to the new one, both with the window objects over
+// them as the screen shows them. False when it did not start: the new scene shows at once.
+bool Executor::StartTransition() {
+    if (!t_.transitions || !t_.backBuffer) return false;
+    const bool windowShown = !t_.drawer || t_.drawer->windowShown != 0;
+    scene_.DrawObjects(scene_.previousPicture, s_.objects, windowShown);
+    scene_.BuildFrame(s_.objects, windowShown);
+    const effects::ChangeArguments args{[this](std::size_t n) { return Arg(n); },
+                                        [this](std::size_t n) { return Value(n); }};
+    return t_.transitions->Start(
+        args, {t_.backBuffer, &scene_.previousPicture, &scene_.framePicture}, t_.waiter);
 }
 
 void Executor::Effect() {

@@ -14,6 +14,7 @@
 
 class CArchive;
 class CDirectDrawSurface;
+class CWaitToken;
 class CScriptEngine;
 class CTextRenderer;
 
@@ -22,6 +23,9 @@ class CSceneRenderer;
 }
 namespace message {
 class CMesWinDraw;
+}
+namespace effects {
+class CTransitions;
 }
 
 namespace script {
@@ -73,6 +77,11 @@ struct SceneCommandTarget {
     // Sets a sound channel's volume in hundredths of a decibel.
     std::function<void(int channel, int attenuation)> setChannelVolume;
     std::function<std::uint32_t()> now;
+    // "UpDate" runs its transition from these: the transitions, the main task's token (it waits
+    // for the transition) and the presented surface. Without them every change shows at once.
+    effects::CTransitions* transitions = nullptr;
+    CWaitToken* waiter = nullptr;
+    CDirectDrawSurface* backBuffer = nullptr;
 };
 
 // Runs the command in the parse buffers (an empty command name is a message text line, whose text

@@ -152,10 +152,7 @@ TEST_F(SceneExecutorTest, UpdateCommitsAndKeepsThePoolBalanced) {
     Run("<ChrDel 0>\n<UpDate Cross,1000>");
     EXPECT_EQ(References() - windowReferences, 2);
     EXPECT_EQ(gt::GetPixel(renderer->scenePicture, 1, 1), 0x0A141Eu);
-    EXPECT_EQ(ErrorLog().GetLastMessage().find("Cross"), std::string::npos);
     flags.skipMode = 0;
-    Run("<UpDate Cross,1000>");
-    EXPECT_NE(ErrorLog().GetLastMessage().find("Cross"), std::string::npos);
     // Scroll without its animation ends on its offsets.
     Run("<UpDate Scroll,1,2,30,40,5>");
     EXPECT_EQ(S().currentScene.scrollX, 30);

@@ -1,0 +1,55 @@
+#pragma once
+// One instance of every transition, created by the application at start-up and reused, and the
+// start of the transition a script's "UpDate" line names.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "effects/CrossTransitions.h"
+
+class CArchive;
+class CWaitToken;
+
+namespace effects {
+
+// The pictures of one scene change.
+struct ChangePictures {
+    CDirectDrawSurface* dest = nullptr;    // the surface presented each frame
+    CDirectDrawSurface* oldPic = nullptr;  // the screen before the change
+    CDirectDrawSurface* newPic = nullptr;  // the screen after it
+};
+
+// The arguments of the "UpDate" line, numbered from the transition's name (argument 1): as
+// written, and by the script's value rule.
+struct ChangeArguments {
+    std::function<std::string_view(std::size_t)> text;
+    std::function<std::int32_t(std::size_t)> value;
+};
+
+class CTransitions {
+  public:
+    // Pictures, masks and rules come from `pictures`, "InstantChange.csv" from `scripts` (null
+    // reads loose files). Builds the effect tables.
+    CTransitions(const CArchive* scripts, const CArchive* pictures);
+
+    // An empty name and "Normal" change the screen at once.
+    static bool ShowsAtOnce(std::string_view name);
+    // Starts the transition named by argument 1, skippable and signalling `waiter`, which is set
+    // waiting. False when nothing started (an unknown name, or a start the transition refuses):
+    // the caller shows the new picture at once.
+    bool Start(const ChangeArguments& args, const ChangePictures& pictures, CWaitToken* waiter);
+
+    CCross cross;
+    CCross2 cross2;
+
+  private:
+    bool StartNamed(std::string_view name, const ChangeArguments& args,
+                    const ChangePictures& pictures);
+    CTransition* Find(std::string_view name);
+
+    const CArchive* scripts_;
+    const CArchive* pictures_;
+};
+
+}  // namespace effects
