@@ -63,6 +63,16 @@ int CMp3::OpenWavePieces(const WaveChunks& wave) {
     return OpenPieces(wave.format, wave.formatExtra, chunk);
 }
 
+bool CMp3::FillsStore() const {
+    const std::uint64_t bytes = static_cast<std::uint64_t>(kStoreBlocks) * pcmBlock;
+    return bytes <= UINT32_MAX && srcLength >= bytes;
+}
+
+bool CMp3::Streams(const std::uint8_t* data, std::uint32_t size) {
+    CMp3 probe;
+    return probe.Open(data, size) == 0 && probe.FillsStore();
+}
+
 int CMp3::OpenStream(const std::uint8_t* data, std::uint32_t size) {
     CLockGuard guard(lock);
     Close();
@@ -78,12 +88,12 @@ int CMp3::OpenStream(const std::uint8_t* data, std::uint32_t size) {
         Close();
         return result;
     }
-    storeSize = kStoreBlocks * pcmBlock;
     // The store holds 32 converted blocks; a source shorter than that is refused.
-    if (storeSize / kStoreBlocks != pcmBlock || srcLength < storeSize) {
+    if (!FillsStore()) {
         Close();
         return 1;
     }
+    storeSize = kStoreBlocks * pcmBlock;
     store.reset(new (std::nothrow) std::uint8_t[storeSize]);
     if (!store) {
         Close();

@@ -24,6 +24,8 @@ class CMp3 : public CAcm {
     int Open(const std::uint8_t* data, std::uint32_t size) override;
     // 0, or 1 when the file is unusable or too short to stream.
     int OpenStream(const std::uint8_t* data, std::uint32_t size);
+    // Whether OpenStream would take the file: an MP3 or WAVE whose source fills the store.
+    static bool Streams(const std::uint8_t* data, std::uint32_t size);
     // Fills `n` bytes of PCM: 99 the sound ended (the rest is silence), else the last refill's
     // result.
     int CopyPcm(std::uint8_t* destination, std::uint32_t n, int loop);
@@ -36,6 +38,8 @@ class CMp3 : public CAcm {
     static constexpr std::uint64_t kMaxChunk = 1u << 24;
 
     int OpenWavePieces(const WaveChunks& wave);
+    // Whether the open source holds at least the store's 32 converted blocks.
+    bool FillsStore() const;
     int OpenPieces(const platform::WaveFormat& format, std::span<const std::uint8_t> extra,
                    std::uint32_t pieceBytes);
     int Refill(int loop);

@@ -214,6 +214,11 @@ int CSoundBuffer::CreateStream(platform::Mixer* device, const std::uint8_t* data
     return 0;
 }
 
+bool CSoundBuffer::CanStream(const std::uint8_t* data, std::uint32_t bytes) {
+    if (data && bytes >= 4 && std::memcmp(data, "OggS", 4) == 0) return true;
+    return CMp3::Streams(data, bytes);
+}
+
 int CSoundBuffer::LoadFromFile(platform::Mixer* device, const std::string& path) {
     CLockGuard guard(lock);
     const auto content = platform::ReadWholeFile(path);

@@ -45,6 +45,9 @@ class CSoundBuffer : public CMultiMediaTimer {
     int CreateStatic(platform::Mixer* device, const std::uint8_t* data, std::uint32_t size);
     int CreateStream(platform::Mixer* device, const std::uint8_t* data, std::uint32_t size);
     int LoadFromFile(platform::Mixer* device, const std::string& path);
+    // Whether a file can be a stream: Ogg Vorbis of any length; MP3 and WAVE only when they hold
+    // more than the MP3 decoder's store (shorter ones play from static buffers).
+    static bool CanStream(const std::uint8_t* data, std::uint32_t size);
     // 0; 1 nothing loaded; 2 already playing; or Restore's result when the buffer was lost.
     int Play(int loop);
     // 0 paused; 1 nothing loaded or not playing.

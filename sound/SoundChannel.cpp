@@ -58,12 +58,11 @@ int CSoundChannel::LoadFile(int loadKind, std::string_view fileNameToLoad) {
     if (!source->Read(fileName, data)) return 0;
     CSoundManager* manager = CSoundManager::Current();
     if (!manager) return -1;
-    int created = manager->CreateBuffer(buffer, data.data(), bytes, loadKind);
     // A sound too short to stream (a short MP3 effect, a brief WAVE) plays from a static buffer.
-    if (created != 0 && loadKind == kLoadStream) {
-        created = manager->CreateBuffer(buffer, data.data(), bytes, kLoadStatic);
-    }
-    return created == 0 ? 1 : -1;
+    const int create = loadKind == kLoadStream && !CSoundBuffer::CanStream(data.data(), bytes)
+                           ? kLoadStatic
+                           : loadKind;
+    return manager->CreateBuffer(buffer, data.data(), bytes, create) == 0 ? 1 : -1;
 }
 
 void CSoundChannel::Load(int loadKind, std::string_view fileNameToLoad) {

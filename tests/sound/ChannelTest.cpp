@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/ErrorLog.h"
 #include "app/TKSApp.h"
 #include "platform/System.h"
 #include "resource/Archive.h"
@@ -106,7 +107,9 @@ TEST_F(ChannelTest, LoadPlayAndStop) {
     // A file that is no sound: the buffer is not created.
     EXPECT_EQ(SndPlay(Se(), "noise.bin", 0, false, 0), -2);
     EXPECT_EQ(SndPlayIs(Se()), 0);
-    // Sounds too short to stream (an MP3 effect, a brief WAVE voice) play from static buffers.
+    // Sounds too short to stream (an MP3 effect, a brief WAVE voice) play from static buffers,
+    // without a failed stream in the log.
+    ErrorLog().Log("marker");
     for (CSoundChannel* channel : {&Se(), &Voice()}) {
         const char* file = channel == &Se() ? "se_bell.mp3" : "v001.wav";
         ASSERT_EQ(SndPlay(*channel, file, 0, false, 0), 0) << file;
@@ -114,6 +117,7 @@ TEST_F(ChannelTest, LoadPlayAndStop) {
         EXPECT_EQ(SndPlayIs(*channel), 1) << file;
     }
     EXPECT_EQ(CSoundManager::StreamCount(), 1);
+    EXPECT_EQ(ErrorLog().GetLastMessage(), "marker");
 
     Frames(300);
     SndStop(Bgm(), false, 0);

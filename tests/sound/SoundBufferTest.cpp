@@ -120,6 +120,12 @@ TEST_F(SoundBufferTest, StreamCreation) {
     EXPECT_EQ(
         buffer.CreateStream(Device(), shortMp3.data(), static_cast<std::uint32_t>(shortMp3.size())),
         1);
+    // What the channels play as streams: Ogg of any length, MP3 longer than the store.
+    EXPECT_TRUE(CSoundBuffer::CanStream(ogg.data(), static_cast<std::uint32_t>(ogg.size())));
+    EXPECT_FALSE(
+        CSoundBuffer::CanStream(shortMp3.data(), static_cast<std::uint32_t>(shortMp3.size())));
+    EXPECT_FALSE(
+        CSoundBuffer::CanStream(garbage.data(), static_cast<std::uint32_t>(garbage.size())));
     ASSERT_EQ(manager.CreateBuffer(buffer, ogg.data(), static_cast<std::uint32_t>(ogg.size()), 2),
               0);
     EXPECT_EQ(buffer.Kind(), CSoundBuffer::kStream);
