@@ -27,7 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (whole.ConvertAll(pcm) == 0 && whole.ConvertedLength() > pcm.size()) std::abort();
     }
     CMp3 stream;
-    if (stream.OpenStream(data, bytes) != 0) return 0;
+    // The channels' choice between stream and static agrees with what the stream takes.
+    const bool streams = stream.OpenStream(data, bytes) == 0;
+    if (streams != CMp3::Streams(data, bytes)) std::abort();
+    if (!streams) return 0;
     std::vector<std::uint8_t> pcm(stream.PcmFormat()->avgBytesPerSec / 2 + 1);
     for (int i = 0; i < 6; ++i) {
         if (stream.CopyPcm(pcm.data(), static_cast<std::uint32_t>(pcm.size()), i % 2) ==

@@ -30,7 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CSoundBuffer buffer;
     if (buffer.CreateStatic(&mixer, data, bytes) == 0 && !buffer.Handle()) std::abort();
     CMp3 stream;
-    if (stream.OpenStream(data, bytes) != 0) return 0;
+    // The channels' choice between stream and static agrees with what the stream takes.
+    const bool streams = stream.OpenStream(data, bytes) == 0;
+    if (streams != CMp3::Streams(data, bytes)) std::abort();
+    if (!streams) return 0;
     std::vector<std::uint8_t> pcm(stream.PcmFormat()->avgBytesPerSec / 2 + 1);
     for (int loop = 0; loop < 2; ++loop) {
         for (int i = 0; i < 6; ++i) {
