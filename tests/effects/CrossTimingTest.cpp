@@ -1,5 +1,7 @@
 // The time base of the dissolves: steps of msPerStep, the amount stepSize x steps, the old picture
 // while no step has passed, and the end on the exact step; a click or Enter cuts them short.
+#include <cstdlib>
+
 #include "effects/CrossTransitions.h"
 #include "tests/effects/TransitionFixture.h"
 
