@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,9 +18,10 @@
 #include "graphics/DirectDrawSurface.h"
 #include "platform/Files.h"
 #include "platform/WinDefs.h"
+#include "platform/headless/HeadlessSystem.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/scene/SceneFixture.h"
-#include "tests/support/HeadlessFixture.h"
+#include "tests/support/ToolRunner.h"
 
 // B, G, R bytes of a w x h picture of crossing bands `period` pixels wide around (r, g, b).
 inline std::vector<std::uint8_t> BandPixels(int w, int h, int r, int g, int b, int period) {
@@ -44,11 +47,14 @@ inline void WriteBmp(const std::string& name, int w, int h, const std::vector<st
                           alpha.empty() ? nullptr : alpha.data())));
 }
 
-class TransitionTest : public HeadlessTest {
+class TransitionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
         scenetest::EnterTestDirectory();
+        std::filesystem::remove("log.txt");
+        platform::HeadlessOptions options;
+        options.logPath = scenetest::TestDirectory() + "log.txt";
+        platform::InstallSystem(std::make_unique<platform::HeadlessSystem>(std::move(options)));
         gt::UseMode({0, 8888});
         app = std::make_unique<CTKSApp>();
         theApp = app.get();
@@ -63,7 +69,7 @@ class TransitionTest : public HeadlessTest {
         app->tasks.Clear();
         theApp = nullptr;
         app.reset();
-        HeadlessTest::TearDown();
+        platform::RemoveSystem();
     }
 
     // Lets `ms` pass on the clock, then runs one frame.
@@ -87,6 +93,13 @@ class TransitionTest : public HeadlessTest {
     static std::vector<std::uint8_t> Pixels(CDirectDrawSurface& s) {
         const std::uint8_t* bits = s.Lock();
         return std::vector<std::uint8_t>(bits, bits + static_cast<std::size_t>(s.Pitch()) * 600);
+    }
+    // "CAPTION\tTEXT\tANSWER" of every message box so far (UTF-8).
+    static std::vector<std::string> MessageBoxes() {
+        std::ifstream in(scenetest::TestDirectory() + "log.txt");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return LogLines(lines, "msgbox");
     }
     bool ScreenIs(CDirectDrawSurface& picture) { return Pixels(screen) == Pixels(picture); }
 
