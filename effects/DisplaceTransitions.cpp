@@ -28,21 +28,17 @@ void ShiftRows(const PixelView& out, const PixelView& in, Shift&& shift) {
     }
 }
 
-// Both outputs take, at every pixel, the input pixel at source(x, y, &sx, &sy) (kept on the
-// screen).
+// Every output pixel takes the input pixel at source(x, y, &sx, &sy) (kept on the screen).
 template <class F, class Source>
-void DisplacePair(const PixelView& outA, const PixelView& inA, const PixelView& outB,
-                  const PixelView& inB, Source&& source) {
-    for (int y = 0; y < outA.height; ++y) {
-        std::uint8_t* a = outA.Row(y);
-        std::uint8_t* b = outB.Row(y);
-        for (int x = 0; x < outA.width; ++x) {
+void Displace(const PixelView& out, const PixelView& in, Source&& source) {
+    for (int y = 0; y < out.height; ++y) {
+        std::uint8_t* row = out.Row(y);
+        for (int x = 0; x < out.width; ++x) {
             int sx = x, sy = y;
             source(x, y, sx, sy);
-            sx = std::clamp(sx, 0, outA.width - 1);
-            sy = std::clamp(sy, 0, outA.height - 1);
-            std::memcpy(a + x * F::kBytes, inA.At<F>(sx, sy), F::kBytes);
-            std::memcpy(b + x * F::kBytes, inB.At<F>(sx, sy), F::kBytes);
+            sx = std::clamp(sx, 0, out.width - 1);
+            sy = std::clamp(sy, 0, out.height - 1);
+            std::memcpy(row + x * F::kBytes, in.At<F>(sx, sy), F::kBytes);
         }
     }
 }
@@ -58,8 +54,7 @@ bool CDisplaceTransition::StartDisplace(std::int32_t time, int phaseCount,
                                         CDirectDrawSurface* target, CDirectDrawSurface* before,
                                         CDirectDrawSurface* after, bool signalAtEnd) {
     if (!before || !after) return false;
-    for (CDirectDrawSurface* work : {&workOld_, &workNew_})
-        if (!work->HasPixels() && work->Create(kScreenWidth, kScreenHeight) != 0) return false;
+    if (!mixed_.HasPixels() && mixed_.Create(kScreenWidth, kScreenHeight) != 0) return false;
     phases_ = phaseCount;
     phase_ = 1;
     runStart_ = Now();
@@ -80,8 +75,22 @@ void CDisplaceTransition::DrawFrame() {
 }
 
 void CDisplaceTransition::ReleaseRun() {
-    workOld_.Release();
-    workNew_.Release();
+    mixed_.Release();
+}
+
+CDirectDrawSurface* CDisplaceTransition::Mixed(int level) {
+    if (level == 0) return oldPic;
+    mixed_.OpacityBlt(*oldPic, 0, 0, kScreenWidth, kScreenHeight, *newPic, 0, 0, level);
+    return &mixed_;
+}
+
+template <class Source>
+void CDisplaceTransition::DisplaceMixed(int level, Source&& source) {
+    CDirectDrawSurface* picture = Mixed(level);
+    PixelView out, in;
+    if (LockViews(*dest, out, picture, &in) != kBltDone) return;
+    dest->AddDirty(kWholeScreen);
+    DispatchFormat(out.format, [&](auto format) { Displace<decltype(format)>(out, in, source); });
 }
 
 bool CRaster::Start(std::int32_t time, CDirectDrawSurface* target, CDirectDrawSurface* before,
@@ -95,11 +104,7 @@ void CRaster::DrawLevel(int level) {
     const double amplitude = phase_ == 1   ? kAmplitude * level / 255.0
                              : phase_ == 2 ? kAmplitude
                                            : kAmplitude * (255 - level) / 255.0;
-    CDirectDrawSurface* source = phase_ == 1 ? oldPic : newPic;
-    if (phase_ == 2) {
-        workOld_.OpacityBlt(*oldPic, 0, 0, kScreenWidth, kScreenHeight, *newPic, 0, 0, level);
-        source = level > 0 ? &workOld_ : oldPic;
-    }
+    CDirectDrawSurface* source = phase_ == 1 ? oldPic : phase_ == 2 ? Mixed(level) : newPic;
     const std::vector<float>& sine = EffectTables().sine;
     const std::uint32_t travel = (Now() - runStart_) / 2;
     PixelView out, in;
@@ -127,24 +132,13 @@ void CWater::DrawLevel(int level) {
     int ring[1024];  // ripple height by distance, in 1024ths of a pixel
     for (std::size_t d = 0; d < 1024; ++d)
         ring[d] = static_cast<int>(1024 * strength * tables.sine[(d * 40 - travel) & kSineMask]);
-    PixelView oldOut, oldIn, newOut, newIn;
-    if (LockViews(workOld_, oldOut, oldPic, &oldIn) != kBltDone ||
-        LockViews(workNew_, newOut, newPic, &newIn) != kBltDone)
-        return;
-    DispatchFormat(oldOut.format, [&](auto format) {
-        DisplacePair<decltype(format)>(
-            oldOut, oldIn, newOut, newIn, [&](int x, int y, int& sx, int& sy) {
-                const std::size_t i = static_cast<std::size_t>(y) * kScreenWidth + x;
-                const int height = ring[tables.centreDistance[i] & 1023];
-                const std::size_t a = tables.centreAngle[i] & 1023;
-                sx = x + ((height * tables.cos1024[a]) >> 20);
-                sy = y + ((height * tables.sin1024[a]) >> 20);
-            });
+    DisplaceMixed(level, [&](int x, int y, int& sx, int& sy) {
+        const std::size_t i = static_cast<std::size_t>(y) * kScreenWidth + x;
+        const int height = ring[tables.centreDistance[i] & 1023];
+        const std::size_t a = tables.centreAngle[i] & 1023;
+        sx = x + ((height * tables.cos1024[a]) >> 20);
+        sy = y + ((height * tables.sin1024[a]) >> 20);
     });
-    if (level == 0)
-        Show(workOld_);
-    else
-        dest->OpacityBlt(workOld_, 0, 0, kScreenWidth, kScreenHeight, workNew_, 0, 0, level);
 }
 
 bool CWhirl::Start(std::int32_t time, CDirectDrawSurface* target, CDirectDrawSurface* before,
@@ -164,24 +158,13 @@ void CWhirl::DrawLevel(int level) {
         cosTwist[d] = tables.cos1024[turn];
         sinTwist[d] = tables.sin1024[turn];
     }
-    PixelView oldOut, oldIn, newOut, newIn;
-    if (LockViews(workOld_, oldOut, oldPic, &oldIn) != kBltDone ||
-        LockViews(workNew_, newOut, newPic, &newIn) != kBltDone)
-        return;
-    DispatchFormat(oldOut.format, [&](auto format) {
-        DisplacePair<decltype(format)>(
-            oldOut, oldIn, newOut, newIn, [&](int x, int y, int& sx, int& sy) {
-                const std::size_t d =
-                    tables.centreDistance[static_cast<std::size_t>(y) * kScreenWidth + x] & 1023;
-                const int dx = x - kCentreX, dy = y - kCentreY;
-                sx = kCentreX + ((dx * cosTwist[d] - dy * sinTwist[d]) >> 10);
-                sy = kCentreY + ((dx * sinTwist[d] + dy * cosTwist[d]) >> 10);
-            });
+    DisplaceMixed(level, [&](int x, int y, int& sx, int& sy) {
+        const std::size_t d =
+            tables.centreDistance[static_cast<std::size_t>(y) * kScreenWidth + x] & 1023;
+        const int dx = x - kCentreX, dy = y - kCentreY;
+        sx = kCentreX + ((dx * cosTwist[d] - dy * sinTwist[d]) >> 10);
+        sy = kCentreY + ((dx * sinTwist[d] + dy * cosTwist[d]) >> 10);
     });
-    if (level == 0)
-        Show(workOld_);
-    else
-        dest->OpacityBlt(workOld_, 0, 0, kScreenWidth, kScreenHeight, workNew_, 0, 0, level);
 }
 
 }  // namespace effects

@@ -10,8 +10,8 @@
 
 namespace effects {
 
-// The common part: the whole change runs on 256 steps per phase; two private pictures hold the
-// displaced old and new pictures.
+// The common part: 256 steps per phase; a private picture holds the dissolve of the old and new
+// pictures, which is drawn displaced.
 class CDisplaceTransition : public CTransition {
   protected:
     using CTransition::CTransition;
@@ -21,12 +21,17 @@ class CDisplaceTransition : public CTransition {
     // One frame at `level` (0 .. 255) of the current phase.
     virtual void DrawLevel(int level) = 0;
     void ReleaseRun() override;
+    // The old and new pictures dissolved at `level` (the old picture itself at 0). A displacement
+    // of the dissolve is the dissolve of the two displaced pictures.
+    CDirectDrawSurface* Mixed(int level);
+    // dest := Mixed(level) displaced: each pixel (x, y) shows the pixel source(x, y, sx, sy) sets.
+    template <class Source>
+    void DisplaceMixed(int level, Source&& source);
 
     int phases_ = 1;
     int phase_ = 1;
     std::uint32_t runStart_ = 0;  // the waves move on from here through every phase
-    CDirectDrawSurface workOld_;
-    CDirectDrawSurface workNew_;
+    CDirectDrawSurface mixed_;
 };
 
 class CRaster : public CDisplaceTransition {

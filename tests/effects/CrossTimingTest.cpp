@@ -107,6 +107,7 @@ TEST_F(CrossTest, ClickOrEnterShowsTheNewPictureNextFrameAndReleasesTheWaiter) {
     Frame(1);
     EXPECT_TRUE(ScreenIs(newPic));
     EXPECT_TRUE(cross2.IsRunning());
+    Send(platform::WM_LBUTTONUP);  // clicked again: it still ends on this frame
     Frame(1);
     EXPECT_FALSE(cross2.IsRunning());
     EXPECT_TRUE(waiter.IsSignalled());
