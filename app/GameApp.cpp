@@ -28,16 +28,24 @@ CGameApp* GameApp() {
 CGameApp::CGameApp()
     : systemData(std::make_unique<persist::CSystemData>()),
       readRecord(std::make_unique<persist::CReadRecord>()),
-      transitions(std::make_unique<effects::CTransitions>(&archives.script, &archives.pict)) {}
+      transitions(std::make_unique<effects::CTransitions>(&archives.script, &archives.pict)) {
+    screens.title = &title;
+    screens.movies[0] = &movieDxShow;
+    screens.movies[1] = &movieMci;
+}
 
 namespace {
 
 std::FILE* traceFile = nullptr;
 
-// Without a title screen the end of a story ends the run.
+// A story started by the run's options ends the run.
 void QuitAfterStory() {
     GameApp()->quitRequested = 1;
     GameApp()->exitConfirm = 2;
+}
+
+void ReturnToTitleScreen() {
+    GameApp()->title.Restart();
 }
 
 }  // namespace
@@ -313,7 +321,8 @@ bool CGameApp::StartUp() {
     LoadReadRecord();
     tasks.Add(&draw, PriorityPresent);
     movieSkip = persist::LoadSettingsFile(install.installPath);
-    return StartRequestedStory();
+    for (CDirectDrawSurface& surface : workSurfaces) surface.Create(width, height, kSystemMemory);
+    return StartFirstScreen();
 }
 
 void CGameApp::CreateScriptEngine() {
@@ -330,14 +339,16 @@ void CGameApp::CreateScriptEngine() {
     screens.gameMain = gameMain.get();
 }
 
-bool CGameApp::StartRequestedStory() {
+bool CGameApp::StartFirstScreen() {
     const StoryRunOptions& options = StoryOptions();
-    if (options.script.empty()) return true;
     if (!options.tracePath.empty()) {
         traceFile = std::fopen(options.tracePath.c_str(), "wb");
         gameMain->trace = traceFile;
     }
-    return gameMain->StartStory(options.script);
+    if (!options.script.empty()) return gameMain->StartStory(options.script);
+    gameMain->onStoryEnd = ReturnToTitleScreen;
+    title.Start();
+    return true;
 }
 
 int CGameApp::Run() {

@@ -15,6 +15,8 @@
 #include "platform/NamedMutex.h"
 #include "res/Menu.h"
 #include "resource/GameData.h"
+#include "screens/MoviePlayer.h"
+#include "screens/TitleScreen.h"
 #include "script/GameMain.h"
 #include "script/ScriptEngine.h"
 
@@ -91,6 +93,11 @@ class CGameApp : public CTKSApp {
     std::unique_ptr<CGameMain> gameMain;
     // One instance of every transition, reused for every scene change.
     std::unique_ptr<effects::CTransitions> transitions;
+    CMovieDxShow movieDxShow;
+    CMovieMci movieMci;
+    CTitleScreen title;
+    // Two screen-sized pictures in system memory that screens compose into.
+    std::array<CDirectDrawSurface, 2> workSurfaces;
     // The player's settings, kept in the system data.
     persist::SystemData& settings() { return systemData->record; }
 
@@ -102,8 +109,8 @@ class CGameApp : public CTKSApp {
     void LoadReadRecord();
     // The script engine over the script archive with the start-up tables, and the main task.
     void CreateScriptEngine();
-    // A story named by the run's options starts at once; its end ends the run.
-    bool StartRequestedStory();
+    // The title screen, or a story named by the run's options at once (its end ends the run).
+    bool StartFirstScreen();
     void MainLoop();
     void Shutdown();
     void Command(std::uint32_t id);

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace kernel {
 
 namespace {
@@ -100,6 +104,64 @@ inline __m128i ExpandFour(const std::uint8_t* alpha) {
 }
 #endif
 
+#if defined(__x86_64__) || defined(__i386__)
+#define VESPERINE_HAS_AVX2_PATH 1
+// The same arithmetic eight 32-bit pixels at a time where the processor has AVX2: the 8-byte
+// groups, their short cuts and every result are those of the 16-byte step above.
+__attribute__((target("avx2"))) inline __m256i MmxBlendLanes256(__m256i d, __m256i s, __m256i a) {
+    __m256i sum = _mm256_add_epi16(_mm256_sub_epi16(_mm256_slli_epi16(d, 8), d),
+                                   _mm256_mullo_epi16(_mm256_sub_epi16(s, d), a));
+    return _mm256_srli_epi16(sum, 8);
+}
+
+__attribute__((target("avx2"))) int AlphaPixels32Avx2(std::uint8_t* out, const std::uint8_t* d,
+                                                      const std::uint8_t* s,
+                                                      const std::uint8_t* alpha, int pixels) {
+    // Each pixel's alpha repeated over its four bytes: pixels 0-3 in the low lane, 4-7 high.
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4,
+                                            4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ones = _mm256_set1_epi8(-1);
+    int first = 0;
+    for (; first + 8 <= pixels; first += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, alpha + first, 8);
+        const std::size_t at = 4 * static_cast<std::size_t>(first);
+        if (eight == 0) {
+            if (out != d) std::memcpy(out + at, d + at, 32);
+            continue;
+        }
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + at));
+        if (eight == ~std::uint64_t{0}) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), sv);
+            continue;
+        }
+        const __m256i a =
+            _mm256_shuffle_epi8(_mm256_set1_epi64x(static_cast<long long>(eight)), spread);
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + at));
+        __m256i lo =
+            MmxBlendLanes256(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero),
+                             _mm256_unpacklo_epi8(a, zero));
+        __m256i hi =
+            MmxBlendLanes256(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero),
+                             _mm256_unpackhi_epi8(a, zero));
+        __m256i r = _mm256_packus_epi16(lo, hi);
+        // Groups (two pixels) whose alpha is all 0 keep the destination, all 255 take the source.
+        const __m256i z = _mm256_cmpeq_epi64(a, zero);
+        const __m256i f = _mm256_cmpeq_epi64(a, ones);
+        r = _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(z, f), r),
+                            _mm256_or_si256(_mm256_and_si256(z, dv), _mm256_and_si256(f, sv)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), r);
+    }
+    return first;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 }  // namespace
 
 void AlphaBytesTable(std::uint8_t* out, const std::uint8_t* d, const std::uint8_t* s,
@@ -119,6 +181,9 @@ void AlphaBytesMmx(std::uint8_t* out, const std::uint8_t* d, const std::uint8_t*
 #if defined(__SSE2__)
     // 32-bit pixels: four pixels make two whole groups; their alpha is expanded in registers.
     if (bytesPerPixel == 4) {
+#if defined(VESPERINE_HAS_AVX2_PATH)
+        if (HasAvx2()) first = AlphaPixels32Avx2(out, d, s, alpha, pixels);
+#endif
         for (; first + 8 <= pixels; first += 8) {
             // Eight pixels whose alpha is all 0 or all 255 are left or copied in one step.
             __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha + first));

@@ -115,7 +115,7 @@ void CSceneRenderer::Commit(SceneState& next, SceneState& current) {
 }
 
 bool CSceneRenderer::ObjectDrawn(int index, const SceneLayer& object, bool windowShown) {
-    if (index <= 2 && !windowShown) return false;
+    if (index <= 5 && !windowShown) return false;  // the windows' frames and texts
     if (index == 6) return false;
     return object.visible == 1 && object.kind == 1 && pool.Surface(object.image) != nullptr;
 }
@@ -142,25 +142,6 @@ void CSceneRenderer::RebuildFrame(CDirectDrawSurface& backBuffer, const ObjectLa
     BuildFrame(objects, windowShown);
     backBuffer.Blt(0, 0, kScreenWidth, kScreenHeight, framePicture, 0, 0, BlendCopy);
     sceneChanged = 0;
-}
-
-void CSceneRenderer::RedrawObjects(CDirectDrawSurface& backBuffer, const ObjectLayers& objects,
-                                   bool windowShown) {
-    backBuffer.Blt(0, 0, kScreenWidth, kScreenHeight, framePicture, 0, 0, BlendCopy);
-    // Every rectangle is restored before any object is drawn, so overlapping objects are
-    // blended once.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::int32_t index : objects.drawOrder) {
-            if (index < 0 || index >= kObjectLayers) continue;
-            const SceneLayer& object = objects.layers[static_cast<std::size_t>(index)];
-            if (!ObjectDrawn(index, object, windowShown)) continue;
-            CDirectDrawSurface& picture = *pool.Surface(object.image);
-            CDirectDrawSurface& source = pass == 0 ? scenePicture : picture;
-            backBuffer.Blt(object.x, object.y, picture.Width(), picture.Height(), source,
-                           pass == 0 ? object.x : 0, pass == 0 ? object.y : 0,
-                           pass == 0 ? BlendCopy : object.blendMode);
-        }
-    }
 }
 
 }  // namespace scene

@@ -42,18 +42,17 @@ class CSceneRenderer {
     // the next scene's and copies the next scene over the current one.
     void Commit(SceneState& next, SceneState& current);
 
-    // The objects over a picture: objects 0 to 2 (the message window) only while the window is
-    // shown, object 6 never, the others when visible with kind 1, unscaled at their position.
+    // The objects over a picture: objects 0 to 5 (the message windows' frames and texts) only
+    // while the windows are shown, object 6 never, the others when visible with kind 1, unscaled at
+    // their position.
     void DrawObjects(CDirectDrawSurface& target, const ObjectLayers& objects, bool windowShown);
     // framePicture := scenePicture with the objects.
     void BuildFrame(const ObjectLayers& objects, bool windowShown);
-    // BuildFrame, then framePicture copied to the back buffer; clears sceneChanged.
+    // BuildFrame, then framePicture copied to the back buffer; clears sceneChanged. Also when
+    // only the windows changed: a full rebuild costs about what restoring their rectangles does,
+    // and a moved window leaves nothing behind.
     void RebuildFrame(CDirectDrawSurface& backBuffer, const ObjectLayers& objects,
                       bool windowShown);
-    // The frame picture to the back buffer with every object's rectangle restored from the scene
-    // picture and drawn again (the message window changed but the scene did not).
-    void RedrawObjects(CDirectDrawSurface& backBuffer, const ObjectLayers& objects,
-                       bool windowShown);
 
     ImagePool pool;
     CDirectDrawSurface scenePicture;

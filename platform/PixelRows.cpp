@@ -39,25 +39,29 @@ void ConvertToXrgb(const Picture& picture, int x, int y, int count, std::uint32_
     const int bytes = BytesPerPixel(picture.pixelFormat);
     const std::uint8_t* p =
         picture.bits + static_cast<std::ptrdiff_t>(y) * picture.pitch + x * bytes;
-    for (int i = 0; i < count; ++i, p += bytes) {
-        switch (picture.pixelFormat) {
-            case kPixels555:
-            case kPixels565: {
+    // One loop per layout, so the common ones compile to straight copies.
+    switch (picture.pixelFormat) {
+        case kPixels555:
+        case kPixels565: {
+            const int greenBits = picture.pixelFormat == kPixels565 ? 6 : 5;
+            for (int i = 0; i < count; ++i, p += 2) {
                 std::uint16_t word;
                 std::memcpy(&word, p, 2);
-                out[i] = From16(word, picture.pixelFormat == kPixels565 ? 6 : 5);
-                break;
+                out[i] = From16(word, greenBits);
             }
-            case kPixelsBgr24:
-            case kPixels888:
+            return;
+        }
+        case kPixelsBgr24:
+        case kPixels888:
+            for (int i = 0; i < count; ++i, p += 3)
                 out[i] = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
-                break;
-            default: {
+            return;
+        default:
+            for (int i = 0; i < count; ++i, p += 4) {
                 std::uint32_t v;
                 std::memcpy(&v, p, 4);
                 out[i] = v & 0xFFFFFF;
             }
-        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/PngWriter.h"
 
+#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <vector>
@@ -23,6 +24,22 @@ bool WritePng(const std::string& path, const Picture& picture) {
     }
     return stbi_write_png(path.c_str(), picture.width, picture.height, 3, rgb.data(),
                           picture.width * 3) != 0;
+}
+
+std::uint32_t RgbPicture::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    const std::uint8_t* p = rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+    return (static_cast<std::uint32_t>(p[0]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           p[2];
+}
+
+std::optional<RgbPicture> ReadPng(const std::string& path) {
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, 3);
+    if (!data) return std::nullopt;
+    RgbPicture picture{width, height, {data, data + static_cast<std::size_t>(width) * height * 3}};
+    stbi_image_free(data);
+    return picture;
 }
 
 }  // namespace platform

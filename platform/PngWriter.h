@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/System.h"
 
@@ -7,5 +10,15 @@ namespace platform {
 
 // Writes a picture as a 24-bit PNG file (native path). False on failure.
 bool WritePng(const std::string& path, const Picture& picture);
+
+// A PNG read back (captures in checks and tools): rows of R, G, B bytes, top row first.
+struct RgbPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+    // The pixel as 0xRRGGBB; 0 outside the picture.
+    std::uint32_t At(int x, int y) const;
+};
+std::optional<RgbPicture> ReadPng(const std::string& path);
 
 }  // namespace platform

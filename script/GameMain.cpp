@@ -27,22 +27,19 @@ constexpr int kRevealStart = 8;
 constexpr int kAutoFirstWait = 1000;
 constexpr int kVolumeStep = -70;
 constexpr std::size_t kFirstVoiceChannel = 5;
+constexpr std::uint32_t kWindowFade = 100;
+constexpr std::uint32_t kClosingFade = 1000;
 
-struct Button {
-    int x0, x1, y0, y1, action;
-};
-constexpr Button kButtons[] = {
-    {718, 780, 442, 470, CGameMain::kActionSave},    {718, 780, 476, 504, CGameMain::kActionLoad},
-    {709, 731, 510, 534, CGameMain::kActionBacklog}, {739, 761, 510, 534, CGameMain::kActionAuto},
-    {769, 791, 510, 534, CGameMain::kActionSkip},
+constexpr WindowButton kButtons[] = {
+    {CGameMain::kActionSave, 718, 442, 780, 470},    {CGameMain::kActionLoad, 718, 476, 780, 504},
+    {CGameMain::kActionBacklog, 709, 510, 731, 534}, {CGameMain::kActionAuto, 739, 510, 761, 534},
+    {CGameMain::kActionSkip, 769, 510, 791, 534},
 };
 
 int ButtonAt(std::uint32_t x, std::uint32_t y) {
-    for (const Button& b : kButtons) {
-        if (static_cast<int>(x) >= b.x0 && static_cast<int>(x) <= b.x1 &&
-            static_cast<int>(y) >= b.y0 && static_cast<int>(y) <= b.y1) {
-            return b.action;
-        }
+    const int px = static_cast<int>(x), py = static_cast<int>(y);
+    for (const WindowButton& b : kButtons) {
+        if (px >= b.x0 && px <= b.x1 && py >= b.y0 && py <= b.y1) return b.action;
     }
     return 0;
 }
@@ -77,6 +74,10 @@ std::string Shown(std::string_view sjis) {
 
 }  // namespace
 
+std::span<const WindowButton> WindowButtons() {
+    return kButtons;
+}
+
 StoryRunOptions& StoryOptions() {
     static StoryRunOptions options;
     return options;
@@ -103,6 +104,7 @@ CGameMain::CGameMain(CScriptEngine& engine, persist::SystemData& settings,
     name = "CGameMain::EventProc";
     listenerName = "CGameMain";
     SetProc(0, &CGameMain::EventProc);
+    SetProc(1, &CGameMain::Draw);
 }
 
 CGameMain::~CGameMain() = default;
@@ -124,6 +126,9 @@ bool CGameMain::StartStory(std::string_view script) {
     executorSettings_.bgmVolume = settings_.bgmVolume;
     executorSettings_.seVolume = settings_.seVolume;
     executorSettings_.voiceVolume = settings_.voiceVolume;
+    executorSettings_.text = {std::string(persist::FieldText(settings_.fontName)),
+                              settings_.antialias != 0, settings_.bold != 0, settings_.shadow != 0,
+                              settings_.outline != 0};
     scene_ = std::make_unique<scene::CSceneRenderer>(s.imagePool);
     if (scene_->Create() != 0) {
         ErrorLog().Log("CGameMain::StartStory: no scene pictures; the scene is not shown");
@@ -147,10 +152,12 @@ bool CGameMain::StartStory(std::string_view script) {
     target_.transitions = theApp ? GameApp()->transitions.get() : nullptr;
     target_.waiter = &token;
     target_.backBuffer = theApp ? &theApp->draw.backBuffer : nullptr;
+    target_.drawer = &drawer_;
     target_.now = [] { return Now(); };
     target_.setChannelVolume = [this](int channel, int attenuation) {
         SetChannelVolume(channels_[static_cast<std::size_t>(channel)], attenuation);
     };
+    AttachScreen();
     SetFps(kNormalFps);
     StartTask(PriorityNormal);
     return true;
@@ -196,11 +203,13 @@ void CGameMain::AfterStop(int code) {
     if (code == 2) MarkRead();
     if (code == 2 || code == 3 || code == 17) AdjustSkipAtWait();
     if (code == 2 || code == 3 || code == 22) StartWait(code);
-    if (code == 17 || code == 18) {
-        // The choice screen is not built yet: the story reads on past the choice.
-        ErrorLog().Log("CGameMain: the choice screen is not available yet; the story goes on");
-        engine_.State().choiceRunning = 0;
+    if (code == script::kStepLayer) {
+        // The next scene draws its layers by priority ("ChrSetPry" may have changed them).
+        scene::SceneState& next = engine_.State().nextScene;
+        scene::SortLayers(next.layers, next.drawOrder);
     }
+    if (code == 17) StartTextChoice();
+    if (code == 18) StartPictureChoice();
     if (code == 20) endOfStory = 1;
 }
 
@@ -254,7 +263,7 @@ int CGameMain::PageCharacters() const {
 void CGameMain::StartWait(int code) {
     waiting = 1;
     if (flags.revealRestart) {
-        shown_ = 0;
+        shown_ = drawnChars_ = 0;
         flags.revealRestart = 0;
     }
     if (code == 22) {
@@ -275,7 +284,7 @@ void CGameMain::StartReveal() {
 void CGameMain::FinishReveal() {
     shown_ = PageCharacters();
     revealState = -1;
-    flags.redrawWindow = 1;
+    DrawWholePage();
     if (nameFollowOn) {
         flags.waitTimer.Start(Now(), 1);
         return;
@@ -283,11 +292,16 @@ void CGameMain::FinishReveal() {
     if (flags.skipMode) {
         advanceRequest = 1;
     } else if (autoMode && !flags.waitTimer.on) {
-        // With a voice playing, auto mode waits for it and then the after-voice delay.
-        waitingForVoice_ = VoicePlays() ? 1 : 0;
-        if (!waitingForVoice_)
-            autoTimer.Start(Now(), static_cast<std::uint32_t>(settings_.autoSpeedSilent + 1) * 500);
+        StartAutoWait();
     }
+}
+
+// With a voice playing, auto mode waits for it and then the after-voice delay.
+void CGameMain::StartAutoWait() {
+    waitingForVoice_ = VoicePlays() ? 1 : 0;
+    autoTimer = {};
+    if (!waitingForVoice_)
+        autoTimer.Start(Now(), static_cast<std::uint32_t>(settings_.autoSpeedSilent + 1) * 500);
 }
 
 void CGameMain::Reveal() {
@@ -298,6 +312,7 @@ void CGameMain::Reveal() {
         ++shown_;
         lastReveal_ += interval;
     }
+    DrawRevealedText();
     if (shown_ >= PageCharacters()) FinishReveal();
 }
 
@@ -309,6 +324,10 @@ bool CGameMain::TimerExpired(script::OneShotTimer& timer) {
 
 void CGameMain::EventProc() {
     if (token.StillWaiting()) return;
+    if (ending_) {
+        if (!fading_) FinishStory();
+        return;
+    }
     if (voiceReplay && !VoicePlays()) voiceReplay = 0;
     if (endOfStory || flags.titleReturn) return EndStory();
     if (pendingAction != kActionNone) {
@@ -327,6 +346,7 @@ void CGameMain::EventProc() {
         hideRequest = 0;
         if (!flags.skipMode) RequestAction(kActionHide);
     }
+    StepChoiceHighlight();
     if (TimerExpired(flags.waitTimer)) {
         waiting = 0;
         nameFollowOn = 0;
@@ -340,6 +360,8 @@ void CGameMain::EventProc() {
         autoTimer.Start(Now(), static_cast<std::uint32_t>(settings_.autoSpeedVoiced + 1) * 500);
     }
     if (autoMode && revealState < 0 && TimerExpired(autoTimer)) advanceRequest = 1;
+    // Skip switched on at a page already shown goes on from it.
+    if (flags.skipMode && waiting && revealState < 0 && !nameFollowOn) advanceRequest = 1;
     Reveal();
 }
 
@@ -350,11 +372,15 @@ void CGameMain::Advance() {
     }
     if (engine_.State().sysLock) return;
     if (windowHidden) {
+        StartScreenFade(kWindowFade);
         windowHidden = 0;
-        flags.redrawWindow = 1;
         return;
     }
     if (!waiting) return;
+    if (engine_.State().choiceMode != 0) {
+        ClickOnChoice();
+        return;
+    }
     if (revealState >= 0) {
         revealState = 0;
         return;
@@ -373,15 +399,15 @@ void CGameMain::CarryOutAction(int code) {
         case kActionAuto:
             autoMode = autoMode ? 0 : 1;
             autoTimer = {};
-            if (autoMode && revealState < 0)
-                autoTimer.Start(Now(),
-                                static_cast<std::uint32_t>(settings_.autoSpeedSilent + 1) * 500);
+            waitingForVoice_ = 0;
+            if (autoMode && revealState < 0) StartAutoWait();
             return;
         case kActionSkip:
             readSkipMode = 0;
             SetSkip(!flags.skipMode);
             return;
         case kActionHide:
+            StartScreenFade(kWindowFade);
             windowHidden = 1;
             return;
         case kActionTitle:
@@ -430,9 +456,17 @@ bool CGameMain::SwitchOffAutoOrSkip() {
     return false;
 }
 
+// The story closes with a fade to black; FinishStory follows when it has run.
 void CGameMain::EndStory() {
-    ErrorLog().Log("CGameMain: the story ends");
     SetFps(kNormalFps);
+    StartScreenFade(kClosingFade);
+    ending_ = 1;
+}
+
+void CGameMain::FinishStory() {
+    ErrorLog().Log("CGameMain: the story ends");
+    ending_ = 0;
+    drawer_.killed = 1;
     EndTask();
     if (onStoryEnd) onStoryEnd();
 }
@@ -457,6 +491,7 @@ std::int32_t CGameMain::WndProc(WindowId, std::uint32_t message, std::uint32_t w
                                         static_cast<std::uint32_t>(lParam) >> 16);
             if (button != hoveredButton) flags.redrawWindow = 1;
             hoveredButton = button;
+            HighlightChoiceAt(static_cast<int>(lParam & 0xFFFF), static_cast<int>(lParam >> 16));
             return 0;
         }
         case platform::WM_RBUTTONUP:

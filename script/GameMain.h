@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "app/AppTask.h"
+#include "graphics/DirectDrawSurface.h"
+#include "message/MesWinDraw.h"
 #include "script/SceneExecutor.h"
+#include "script/Select.h"
 #include "sound/SoundChannels.h"
 
 class CScriptEngine;
@@ -36,6 +39,12 @@ StoryRunOptions& StoryOptions();
 // Writes every declared variable as NAME=VALUE (UTF-8), in table order. False when the file
 // cannot be written.
 bool DumpVariables(CScriptEngine& engine, const std::string& path);
+
+// The message window's buttons at the window's default place (bounds inclusive).
+struct WindowButton {
+    int action, x0, y0, x1, y1;
+};
+std::span<const WindowButton> WindowButtons();
 
 class CGameMain : public CAppTask {
   public:
@@ -100,18 +109,41 @@ class CGameMain : public CAppTask {
     void StartWait(int code);
     void StartReveal();
     void FinishReveal();
+    void StartAutoWait();
     void Reveal();
     void Advance();
     void CarryOutAction(int code);
     bool SwitchOffAutoOrSkip();
     void SetSkip(bool on);
     void EndStory();
+    void FinishStory();
+    // Choices (GameMainChoice.cpp).
+    void StartTextChoice();
+    void StartPictureChoice();
+    bool ClickOnChoice();
+    void TakeChoice(std::string_view label);
+    void HighlightChoiceAt(int x, int y);
+    void StepChoiceHighlight();
+    void DrawChoices(CDirectDrawSurface& back);
     void MarkRead();
     void PlayPageVoices();
     bool VoicePlays();
     void KeyUp(std::uint32_t key);
     bool TimerExpired(script::OneShotTimer& timer);
     int PageCharacters() const;
+
+    // The screen (GameMainDraw.cpp).
+    void Draw();
+    void DrawFrame(CDirectDrawSurface& back);
+    void DrawRevealedText();
+    void DrawWholePage();
+    void DrawWaitIcon(CDirectDrawSurface& back);
+    void DrawHoveredButton(CDirectDrawSurface& back);
+    void StartScreenFade(std::uint32_t ms);
+    void DrawScreenFade(CDirectDrawSurface& back);
+    void AttachScreen();
+    CDirectDrawSurface* TextPicture();
+    bool WindowShown() const;
 
     CScriptEngine& engine_;
     persist::SystemData& settings_;
@@ -126,4 +158,15 @@ class CGameMain : public CAppTask {
     std::int32_t shown_ = 0;            // characters of the page shown so far
     std::uint32_t lastReveal_ = 0;      // when the last character appeared
     std::span<CSoundChannel, kSoundChannels> channels_;
+    message::CMesWinDraw drawer_;
+    script::CSelect select_;
+    std::array<message::Page, script::kTextChoiceCount> choicePages_;  // the boxes' texts
+    CDirectDrawSurface systemSheet_;  // "SYSWIN.BMP": the wait icon
+    CDirectDrawSurface fadeFrom_;     // the screen when a fade started
+    std::uint32_t fadeStart_ = 0;
+    std::uint32_t fadeLength_ = 0;
+    std::int32_t fading_ = 0;
+    std::int32_t ending_ = 0;      // the closing fade to black runs
+    std::int32_t drawnChars_ = 0;  // characters of the page drawn into the text picture
+    std::uint32_t frames_ = 0;
 };

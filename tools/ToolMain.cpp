@@ -28,11 +28,6 @@ void PrintUsage() {
 
 }  // namespace
 
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "vesperine-tool: %s\n", message.c_str());
-    return 2;
-}
-
 int main(int argc, char** argv) {
     if (argc < 2) {
         PrintUsage();

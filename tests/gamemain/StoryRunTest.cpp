@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/FixtureGame.h"
-#include "tests/support/ToolRunner.h"
+#include "tests/gamemain/StoryRun.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ const char* const kEnd =
     "<Mov e,3>\n"
     "#\n";
 
-class StoryRunTest : public ::testing::Test {
+class StoryRunTest : public StoryRun {
   protected:
     void SetUp() override {
         box_.EnterEnvironment();
@@ -65,23 +64,6 @@ class StoryRunTest : public ::testing::Test {
                             {"lock.txt", "<SysLock ON>\ntext\n<KW>\n#\n"}};
         game.Write(box_.Dir() / "game");
     }
-    ToolResult Play(const std::string& script, const std::string& events, int frames = 300) {
-        box_.WriteFile("events.txt", events);
-        return box_.Run({"headless", "--log", "log.txt", "--install", "game", "--frames",
-                         std::to_string(frames), "--events", "events.txt", "--script", script,
-                         "--trace", "trace.txt", "--dump-vars", "vars.txt"});
-    }
-    int Frames() const {
-        const std::vector<std::string> log = box_.Lines("log.txt");
-        return static_cast<int>(std::count_if(
-            log.begin(), log.end(), [](const std::string& l) { return l.starts_with("frame\t"); }));
-    }
-    bool Logged(const std::string& text) const {
-        const std::vector<std::string> log = box_.Lines("log.txt");
-        return std::find(log.begin(), log.end(), "log\t" + text) != log.end();
-    }
-
-    ToolSandbox box_;
 };
 
 TEST_F(StoryRunTest, AStoryWithCallsJumpsAndWaitsRunsToItsEnd) {
@@ -127,7 +109,7 @@ TEST_F(StoryRunTest, RunningPastTheLastLineEndsTheStoryNamingTheFile) {
     EXPECT_TRUE(Logged("CGameMain: open.txt ends without an end line; the story ends"));
     EXPECT_EQ((std::vector<std::string>{"a=1", "b=0", "c=0", "d=0", "e=0", "G_seen=0"}),
               box_.Lines("vars.txt"));
-    EXPECT_LT(Frames(), 10);
+    EXPECT_LT(Frames(), 10 + kClosingFadeFrames);
 }
 
 // The player's input at the waits: whether the story reaches its end within the frames, and the
@@ -161,10 +143,10 @@ TEST_F(StoryRunTest, ClicksAndKeysAtTheWaits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int limit = 60;
+        const int limit = 100;
         ASSERT_EQ(0, Play(c.script, c.events, limit).exitCode);
         EXPECT_EQ(c.endsWithin != 0, Logged("CGameMain: the story ends"));
-        EXPECT_LE(Frames(), c.endsWithin != 0 ? c.endsWithin : limit);
+        EXPECT_LE(Frames(), c.endsWithin != 0 ? c.endsWithin + kClosingFadeFrames : limit);
         EXPECT_GE(Frames(), c.notBefore);
         if (c.logged) {
             EXPECT_TRUE(Logged(c.logged));

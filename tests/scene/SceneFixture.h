@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Bmp.h"
 #include "platform/Files.h"
+#include "tests/support/FixtureGame.h"
 
 namespace scenetest {
 
@@ -34,17 +34,7 @@ inline void EnterTestDirectory() {
 // bytes of a name).
 inline std::string WritePicture(const std::string& name, int w, int h, std::uint8_t r,
                                 std::uint8_t g, std::uint8_t b, int alpha = -1) {
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 3);
-    for (std::size_t i = 0; i < pixels.size(); i += 3) {
-        pixels[i] = b;
-        pixels[i + 1] = g;
-        pixels[i + 2] = r;
-    }
-    std::vector<std::uint8_t> plane(static_cast<std::size_t>(w) * h,
-                                    static_cast<std::uint8_t>(alpha < 0 ? 0 : alpha));
-    platform::WriteFileAtomic(TestDirectory() + name,
-                              bmp::Encode(w, h, pixels.data(), static_cast<std::size_t>(w) * 3,
-                                          alpha < 0 ? nullptr : plane.data()));
+    platform::WriteFileAtomic(TestDirectory() + name, SolidBmp(w, h, r, g, b, alpha));
     return name;
 }
 

@@ -213,7 +213,7 @@ TEST_P(SceneRendererTest, ObjectsAreDrawnOverTheFrame) {
     SetLayerPicture(renderer->pool, s.layers[0], bg, nullptr);
     renderer->Compose(renderer->scenePicture, s);
     ObjectLayers objects;
-    for (int i : {0, 3, 6}) {
+    for (int i : {0, 3, 6, 7}) {
         SetLayerColour(renderer->pool, objects.layers[i], 10, 10, 100 + i, 0, 0, 255);
         objects.layers[i].kind = 1;
         objects.layers[i].x = 20 * i;
@@ -223,17 +223,20 @@ TEST_P(SceneRendererTest, ObjectsAreDrawnOverTheFrame) {
     ASSERT_EQ(back.Create(800, 600), 0);
     renderer->RebuildFrame(back, objects, false);
     EXPECT_EQ(renderer->sceneChanged, 0);
-    EXPECT_EQ(gt::GetPixel(back, 1, 1), Colour(10, 20, 30));    // window object hidden
-    EXPECT_EQ(gt::GetPixel(back, 61, 1), Colour(103, 0, 0));    // object 3
+    EXPECT_EQ(gt::GetPixel(back, 1, 1), Colour(10, 20, 30));    // window frame hidden
+    EXPECT_EQ(gt::GetPixel(back, 61, 1), Colour(10, 20, 30));   // window text hidden
     EXPECT_EQ(gt::GetPixel(back, 121, 1), Colour(10, 20, 30));  // object 6 never
+    EXPECT_EQ(gt::GetPixel(back, 141, 1), Colour(107, 0, 0));   // others always
     renderer->RebuildFrame(back, objects, true);
     EXPECT_EQ(gt::GetPixel(back, 1, 1), Colour(100, 0, 0));
-    // Redraw: the objects' rectangles restored from the scene and drawn again.
+    EXPECT_EQ(gt::GetPixel(back, 61, 1), Colour(103, 0, 0));
+    // A rebuild after an object is hidden and another moved leaves the scene behind them.
     objects.layers[3].visible = 0;
-    back.FillRect(0, 0, 800, 600, 0, 0, 0);
-    renderer->RedrawObjects(back, objects, true);
-    EXPECT_EQ(gt::GetPixel(back, 61, 1), Colour(103, 0, 0));  // still in the frame picture
-    EXPECT_EQ(gt::GetPixel(back, 300, 300), Colour(10, 20, 30));
+    objects.layers[0].x = 200;
+    renderer->RebuildFrame(back, objects, true);
+    EXPECT_EQ(gt::GetPixel(back, 1, 1), Colour(10, 20, 30));
+    EXPECT_EQ(gt::GetPixel(back, 61, 1), Colour(10, 20, 30));
+    EXPECT_EQ(gt::GetPixel(back, 201, 1), Colour(100, 0, 0));
 }
 
 std::string ModeName(const testing::TestParamInfo<gt::Mode>& mode) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 
+#include "graphics/Bmp.h"
 #include "platform/Sjis.h"
 #include "resource/Archive.h"
 
@@ -48,4 +49,18 @@ void FixtureGame::Write(const std::filesystem::path& dir) const {
     WriteArchive(dir / "Bgm.arc", music);
     WriteArchive(dir / "Se.arc", effects);
     WriteArchive(dir / "Voice.arc", voices);
+}
+
+std::vector<std::uint8_t> SolidBmp(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                   int alpha) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 3);
+    for (std::size_t i = 0; i < pixels.size(); i += 3) {
+        pixels[i] = b;
+        pixels[i + 1] = g;
+        pixels[i + 2] = r;
+    }
+    const std::vector<std::uint8_t> plane(static_cast<std::size_t>(w) * h,
+                                          static_cast<std::uint8_t>(alpha < 0 ? 0 : alpha));
+    return bmp::Encode(w, h, pixels.data(), static_cast<std::size_t>(w) * 3,
+                       alpha < 0 ? nullptr : plane.data());
 }

@@ -164,6 +164,31 @@ Canvas Forest() {
     return c;
 }
 
+// Where the two lights of the forest glow: the picture choice's areas.
+constexpr Point kLights[2] = {{230, 250}, {590, 215}};
+constexpr float kLightRadius = 70;
+
+// Two lights floating between the trees, a halo around a bright core (laid over the forest).
+Canvas ForestLights() {
+    Canvas c(800, 600);
+    for (const Point& p : kLights) {
+        for (int ring = 0; ring < 4; ++ring) {
+            const float r = kLightRadius * (1.0f - ring * 0.22f);
+            c.Ellipse(p.x, p.y, r, r, Hex(0xFFF4B0, 0.18f + ring * 0.12f), r * 0.5f);
+        }
+        c.Ellipse(p.x, p.y, 12, 12, Hex(0xFFFFFF, 0.95f), 4);
+    }
+    return c;
+}
+
+// The choice's mask: the left light red, the right light blue, everything else black.
+Canvas LightsMask() {
+    Canvas c(800, 600, Hex(0x000000));
+    c.Ellipse(kLights[0].x, kLights[0].y, kLightRadius, kLightRadius, Hex(0xFF0000), 0);
+    c.Ellipse(kLights[1].x, kLights[1].y, kLightRadius, kLightRadius, Hex(0x0000FF), 0);
+    return c;
+}
+
 // A character portrait: `hair`, `dress` colours; expression 0 calm, 1 smile, 2 surprise.
 Canvas Character(const Rgba& hair, const Rgba& dress, const Rgba& eyes, int expression,
                  bool longHair) {
@@ -375,6 +400,8 @@ std::vector<DemoPicture> PaintPictures() {
     add("bg_town.bmp", TownStreet(), false);
     add("bg_room.bmp", Room(), false);
     add("bg_forest.bmp", Forest(), false);
+    add("forest_lights.bmp", ForestLights(), true);
+    add("mask_lights.bmp", LightsMask(), false);
     const char* const faces[] = {"calm", "smile", "surprise"};
     for (int e = 0; e < 3; ++e) {
         add(std::string("shiraha_") + faces[e] + ".bmp",

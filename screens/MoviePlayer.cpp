@@ -1,0 +1,200 @@
+#include "screens/MoviePlayer.h"
+
+#include <cstring>
+
+#include "app/TKSApp.h"
+#include "graphics/DIB.h"
+#include "platform/System.h"
+#include "res/Menu.h"
+#include "res/Text.h"
+
+namespace {
+
+void ShowOpenError(const char* textSjis, const char* caption) {
+    platform::Sys().MessageBox(theApp->window.window, textSjis, caption,
+                               platform::MB_OK | platform::MB_ICONERROR);
+}
+
+const char* MissingText() {
+    return res::Sjis(u8"ムービーファイルが見当たりません。");
+}
+
+const char* InitErrorText() {
+    return res::Sjis(u8"ムービー再生で初期化エラーが発生しました。");
+}
+
+}  // namespace
+
+void CMoviePlayer::MenuCommand(std::uint32_t id) {
+    if (id == kCommandExit) End();
+}
+
+void CMoviePlayer::ShowPicture() {
+    if (const platform::Picture* picture = stream.Picture())
+        platform::Sys().Present(*picture, 0, 0, picture->width, picture->height);
+}
+
+void CMoviePlayer::StartPlaying() {
+    StartTask(PriorityNormal);
+    theApp->draw.movieActive = 1;
+}
+
+void CMoviePlayer::EndPlaying() {
+    theApp->draw.movieActive = 0;
+    if (signalOnEnd != 1) token.SetNotify(nullptr);
+    EndTask();
+}
+
+bool CMoviePlayer::IsRunning() const {
+    return theApp->tasks.Contains(this) != 0;
+}
+
+bool CMoviePlayer::IsSkipInput(std::uint32_t message, std::uint32_t wParam) {
+    return message == platform::WM_LBUTTONUP ||
+           (message == platform::WM_KEYUP && wParam == platform::VK_RETURN);
+}
+
+CMovieDxShow::CMovieDxShow() {
+    name = "CMovieDxShow::EventProc";
+    listenerName = "CMovieDxShow";
+    SetProc(0, &CMovieDxShow::EventProc);
+}
+
+bool CMovieDxShow::Open(std::string_view moviePath) {
+    const auto opened = stream.Open(moviePath, theApp->width, theApp->height);
+    if (opened == CMovieStream::OpenResult::kNotReadable) {
+        ShowOpenError(MissingText(), "ERROR");
+        return false;
+    }
+    if (opened != CMovieStream::OpenResult::kOpened || !stream.Run(theApp->sound.Device())) {
+        stream.Stop();
+        ShowOpenError(InitErrorText(), "ERROR.DxShow");
+        return false;
+    }
+    StartPlaying();
+    // Pointer moves do not reach the game while the movie plays.
+    theApp->window.swallowedMessage = platform::WM_MOUSEMOVE;
+    path.assign(moviePath.substr(0, 259));
+    skipped = 0;
+    return true;
+}
+
+void CMovieDxShow::EventProc() {
+    if (token.StillWaiting()) return;
+    stream.Update();
+    ShowPicture();
+    if (stream.CurrentTime() < stream.Duration() && skipped == 0) return;
+    KeepLastPicture();
+    End();
+}
+
+void CMovieDxShow::KeepLastPicture() {
+    const platform::Picture* picture = stream.Picture();
+    CDIB copy;
+    if (!picture || copy.CreateBlank(picture->width, picture->height) != 0) return;
+    for (int y = 0; y < picture->height; ++y) {
+        std::memcpy(copy.Row(y), picture->bits + static_cast<std::ptrdiff_t>(y) * picture->pitch,
+                    static_cast<std::size_t>(picture->width) * 3);
+    }
+    theApp->draw.backBuffer.CopyFromDib(copy);
+}
+
+void CMovieDxShow::End() {
+    if (!IsRunning()) return;
+    theApp->window.swallowedMessage = 0;
+    stream.Stop();
+    EndPlaying();
+}
+
+std::int32_t CMovieDxShow::WndProc(WindowId, std::uint32_t message, std::uint32_t wParam,
+                                   std::int32_t) {
+    if (token.IsWaiting()) return 0;
+    if (IsSkipInput(message, wParam)) {
+        if (skippable == 1) {
+            stream.SeekToEnd();
+            skipped = 1;
+        }
+        return 0;
+    }
+    switch (message) {
+        case platform::WM_SYSCOLORCHANGE:
+        case platform::WM_DEVMODECHANGE:
+        case platform::WM_DISPLAYCHANGE:
+        case platform::WM_QUERYNEWPALETTE:
+        case platform::WM_PALETTEISCHANGING:
+        case platform::WM_PALETTECHANGED:
+            ShowPicture();
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+CMovieMci::CMovieMci() {
+    name = "CMovieMci::EventProc";
+    listenerName = "CMovieMci";
+    SetProc(0, &CMovieMci::EventProc);
+}
+
+bool CMovieMci::Open(std::string_view moviePath) {
+    using Result = CMovieStream::OpenResult;
+    const Result opened = stream.Open(moviePath, theApp->width, theApp->height);
+    // The device's steps as the captions number them: open, time format in milliseconds, the
+    // device itself, play.
+    const char* caption = nullptr;
+    switch (opened) {
+        case Result::kNotReadable:
+            ShowOpenError(MissingText(), "ERROR.Mci");
+            return false;
+        case Result::kNotAMovie:
+            caption = "ERROR.Mci.0x00";
+            break;
+        case Result::kNoLength:
+            caption = "ERROR.Mci.0x01";
+            break;
+        case Result::kNoPicture:
+            caption = "ERROR.Mci.0x02";
+            break;
+        case Result::kOpened:
+            if (!stream.Run(theApp->sound.Device())) caption = "ERROR.Mci.0x03";
+            break;
+    }
+    if (caption) {
+        stream.Stop();
+        ShowOpenError(InitErrorText(), caption);
+        return false;
+    }
+    StartPlaying();
+    finished = 0;
+    ShowPicture();
+    return true;
+}
+
+// The movie device plays by itself: each frame shows the picture due, and after the movie's
+// end the last one stays until the player skips.
+void CMovieMci::EventProc() {
+    if (token.StillWaiting()) return;
+    stream.Update();
+    ShowPicture();
+    if (finished == 1) End();
+}
+
+// Also from the exit request: the device is closed there too, so that no sound goes on behind
+// the question.
+void CMovieMci::End() {
+    if (!IsRunning()) return;
+    stream.Stop();
+    finished = 0;
+    EndPlaying();
+}
+
+std::int32_t CMovieMci::WndProc(WindowId, std::uint32_t message, std::uint32_t wParam,
+                                std::int32_t) {
+    if (token.IsWaiting()) return 0;
+    if (message == platform::WM_ACTIVATE && wParam != 0) {
+        ShowPicture();
+    } else if (IsSkipInput(message, wParam) && skippable == 1) {
+        finished = 1;
+    }
+    return 0;
+}

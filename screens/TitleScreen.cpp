@@ -1,0 +1,298 @@
+#include "screens/TitleScreen.h"
+
+#include "app/ErrorLog.h"
+#include "app/FrameTimer.h"
+#include "app/GameApp.h"
+#include "app/Mouse.h"
+#include "graphics/DirectDrawManager.h"
+#include "res/Menu.h"
+#include "resource/Archive.h"
+#include "screens/MoviePlayer.h"
+#include "sound/SoundChannels.h"
+
+namespace {
+
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+constexpr int kItemLeft = 244;
+constexpr int kItemWidth = 312;
+constexpr int kItemHeight = 42;
+constexpr int kFirstItemTop = 270;
+constexpr int kItemPitch = 43;  // one pixel between the click rectangles
+constexpr std::uint32_t kFadeMs = 1000;
+constexpr std::uint32_t kFadeOutMs = 500;
+constexpr const char* kMusic = "BGM23.ogg";
+constexpr const char* kMovie = "Movie\\qx_op.mpg";
+constexpr const char* kExtraModes[] = {"CG gallery", "scene replay", "music room"};
+
+int ItemTop(int item) {
+    return kFirstItemTop + item * kItemPitch;
+}
+
+// The commands a running story offers and the title does not.
+constexpr std::uint32_t kStoryCommands[] = {kCommandReturnToTitle, kCommandSave, kCommandLoad,
+                                            kCommandOtherSettings};
+
+void EnableStoryCommands(bool on) {
+    for (std::uint32_t id : kStoryCommands) GameApp()->MenuEnable(id, on ? 1 : 0);
+}
+
+}  // namespace
+
+CTitleScreen::CTitleScreen() {
+    name = "CTitleScreen::EventProc";
+    listenerName = "CTitleScreen";
+    SetProc(0, &CTitleScreen::EventProc);
+}
+
+void CTitleScreen::Start() {
+    Begin("title_BG.bmp");
+}
+
+void CTitleScreen::Restart() {
+    Begin("title_bg.bmp");
+}
+
+void CTitleScreen::Begin(const char* backgroundName) {
+    EnableStoryCommands(false);
+    StartTask(PriorityTitle);
+    // A picture that cannot be read leaves the surface as it was.
+    const CArchive* pictures = &GameApp()->archives.pict;
+    if (!background.HasPixels()) background.CreateFromFile(backgroundName, pictures);
+    if (!parts.HasPixels()) parts.CreateFromFile("title_parts.bmp", pictures);
+    state = 5;
+    hover = -1;
+}
+
+void CTitleScreen::RequestLoad() {
+    if (!GameApp()->tasks.Contains(this)) return;
+    state = 9;
+    hover = kItemLoad;
+}
+
+void CTitleScreen::MenuCommand(std::uint32_t id) {
+    if (id == kCommandLoad) RequestLoad();
+}
+
+int CTitleScreen::ItemAt(int x, int y) {
+    if (x < kItemLeft || x >= kItemLeft + kItemWidth) return -1;
+    for (int item = 0; item < kItems; ++item) {
+        if (y >= ItemTop(item) && y < ItemTop(item) + kItemHeight) return item;
+    }
+    return -1;
+}
+
+std::int32_t CTitleScreen::WndProc(WindowId, std::uint32_t message, std::uint32_t,
+                                   std::int32_t lParam) {
+    if (token.IsWaiting()) return 0;
+    if (message == platform::WM_MOUSEMOVE) {
+        hover = ItemAt(platform::LowWord(static_cast<std::uint32_t>(lParam)),
+                       platform::HighWord(static_cast<std::uint32_t>(lParam)));
+    } else if (message == platform::WM_LBUTTONUP && state == 8) {
+        state = 9;
+    }
+    return 0;
+}
+
+void CTitleScreen::Draw(CDirectDrawSurface& target, bool force) {
+    static bool toggle = false;
+    toggle = !toggle;
+    if (!force && !toggle) return;
+    target.Blt(0, 0, kScreenWidth, kScreenHeight, background, 0, 0, BlendCopy);
+    if (state < 5) return;
+    for (int item = 0; item < kItems; ++item) DrawItem(target, item);
+}
+
+void CTitleScreen::DrawItem(CDirectDrawSurface& target, int item) {
+    const int top = ItemTop(item);
+    const int x = static_cast<int>(Mouse().x);
+    const int y = static_cast<int>(Mouse().y);
+    // The highlight starts one pixel inside the click rectangle at the left and the top.
+    const bool lit =
+        x > kItemLeft && x < kItemLeft + kItemWidth && y > top && y < top + kItemHeight;
+    if (lit) {
+        target.Blt(kItemLeft, top, kItemWidth, kItemHeight, parts, 0, item * kItemHeight,
+                   BlendCopy);
+    } else {
+        target.Blt(kItemLeft, top, kItemWidth, kItemHeight, background, kItemLeft, top, BlendCopy);
+    }
+}
+
+void CTitleScreen::EventProc() {
+    if (token.StillWaiting()) {
+        if (state == 10) Draw(WorkSurface(1), false);
+        return;
+    }
+    CGameApp& app = *GameApp();
+    switch (state) {
+        case 5:
+            ShowLogo();
+            return;
+        case 6:
+            AfterLogo();
+            return;
+        case 3:
+            Draw(WorkSurface(0), true);
+            FadeTo(WorkSurface(0), kFadeMs);
+            state = 4;
+            return;
+        case 4:
+            app.MenuEnable(kCommandLoad, 1);
+            app.MenuEnable(kCommandOtherSettings, 1);
+            state = 7;
+            PlayMusic();
+            return;
+        case 7:
+            idleSince = Now();
+            state = 8;
+            return;
+        case 8:
+            if (Now() - idleSince > kIdleMs && StartStory("demo.txt")) {
+                app.MenuEnable(kCommandReturnToTitle, 1);
+                app.MenuEnable(kCommandSave, 0);
+                app.MenuEnable(kCommandLoad, 0);
+                app.MenuEnable(kCommandOtherSettings, 0);
+            }
+            Draw(app.draw.backBuffer, false);
+            return;
+        case 9:
+            Choose();
+            return;
+        case 10:
+            app.RequestExit();
+            state = 7;
+            return;
+        case 11:
+            if (StartStory("main.txt")) EnableStoryCommands(true);
+            return;
+        case 12:
+            // The load screen closed without a game loaded.
+            state = 7;
+            return;
+        case 13:
+        case 14:
+        case 15:
+            ErrorLog().Log("CTitleScreen: the %s is not available", kExtraModes[state - 13]);
+            state = 7;
+            hover = -1;
+            return;
+        case 2:
+            Draw(WorkSurface(0), true);
+            FadeTo(WorkSurface(0), kFadeMs);
+            state = 5;
+            return;
+        default:
+            return;
+    }
+}
+
+void CTitleScreen::ShowLogo() {
+    logoShownAt = Now();
+    CDirectDrawSurface& backBuffer = GameApp()->draw.backBuffer;
+    backBuffer.FillRect(0, 0, backBuffer.Width(), backBuffer.Height(), 0, 0, 0);
+    CDirectDrawSurface& logo = WorkSurface(0);
+    LoadPicture(logo, "logo.bmp");
+    FadeTo(logo, kFadeMs);
+    state = 6;
+}
+
+void CTitleScreen::AfterLogo() {
+    if (Now() - logoShownAt <= kLogoWaitMs) return;
+    CGameApp& app = *GameApp();
+    if (app.movieSkip != 1) {
+        CMoviePlayer& player = DirectDrawManager().dibMode
+                                   ? static_cast<CMoviePlayer&>(app.movieMci)
+                                   : static_cast<CMoviePlayer&>(app.movieDxShow);
+        if (player.Open(app.install.installPath + kMovie)) {
+            player.SetSkippable(1);
+            WaitFor(player);
+        }
+    }
+    state = 3;
+}
+
+void CTitleScreen::PlayMusic() {
+    CSoundChannel& music = GameApp()->channels[0];
+    if (music.IsPlaying() && LowerAscii(music.fileName) == LowerAscii(kMusic)) return;
+    SndPlay(music, kMusic, 1, false, 0);
+}
+
+void CTitleScreen::Choose() {
+    switch (hover) {
+        case kItemStart:
+            Draw(WorkSurface(1), true);
+            FadeToBlack(kFadeOutMs);
+            state = 11;
+            EnableStoryCommands(false);
+            return;
+        case kItemLoad:
+            ErrorLog().Log("CTitleScreen: the load screen is not available");
+            state = 12;
+            return;
+        case kItemGallery:
+            Draw(WorkSurface(1), true);
+            state = 13;
+            return;
+        case kItemReplay:
+            state = 14;
+            return;
+        case kItemMusicRoom:
+            state = 15;
+            return;
+        case kItemQuit:
+            state = 10;
+            hover = -1;
+            return;
+        default:
+            state = 7;
+            return;
+    }
+}
+
+bool CTitleScreen::StartStory(const char* script) {
+    CGameMain& game = *GameApp()->gameMain;
+    if (!game.StartStory(script)) {
+        // The script archive reported the missing script; the menu stays, with its commands.
+        state = 7;
+        GameApp()->MenuEnable(kCommandLoad, 1);
+        GameApp()->MenuEnable(kCommandOtherSettings, 1);
+        return false;
+    }
+    state = 2;
+    WaitFor(game);
+    return true;
+}
+
+CDirectDrawSurface& CTitleScreen::WorkSurface(int index) {
+    return GameApp()->workSurfaces[index];
+}
+
+void CTitleScreen::LoadPicture(CDirectDrawSurface& target, const char* name) {
+    CDirectDrawSurface picture;
+    if (picture.CreateFromFile(name, &GameApp()->archives.pict) != 0) return;
+    target.FillRect(0, 0, target.Width(), target.Height(), 0, 0, 0);
+    target.Blt(0, 0, picture.Width(), picture.Height(), picture, 0, 0, BlendCopy);
+}
+
+// The title's fades lay the picture over what the screen shows ("Cross2"); the player cannot
+// cut them short, so the menu and the logo's wait keep their times.
+void CTitleScreen::FadeTo(CDirectDrawSurface& picture, std::uint32_t ms) {
+    effects::CCross2& fade = GameApp()->transitions->cross2;
+    if (!fade.Start(static_cast<std::int32_t>(ms), &GameApp()->draw.backBuffer, &picture, true))
+        return;
+    fade.SetSkippable(false);
+    WaitFor(fade);
+}
+
+// From the title in work surface 1 to black ("Cross"), through work surface 0.
+void CTitleScreen::FadeToBlack(std::uint32_t ms) {
+    CDirectDrawSurface& black = WorkSurface(0);
+    black.FillRect(0, 0, black.Width(), black.Height(), 0, 0, 0);
+    effects::CCross& fade = GameApp()->transitions->cross;
+    if (!fade.Start(static_cast<std::int32_t>(ms), &GameApp()->draw.backBuffer, &WorkSurface(1),
+                    &black, true)) {
+        return;
+    }
+    fade.SetSkippable(false);
+    WaitFor(fade);
+}

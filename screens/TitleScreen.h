@@ -1,0 +1,66 @@
+#pragma once
+// The title screen: the first task of the game and the one a story returns to. It fades in the
+// logo, plays the opening movie (unless the player switched it off), fades to the title picture
+// with its music, and offers six menu items; left idle for 15 seconds it runs the demonstration.
+#include <cstdint>
+
+#include "app/AppTask.h"
+#include "graphics/DirectDrawSurface.h"
+
+class CTitleScreen : public CAppTask {
+  public:
+    // The menu items, top to bottom.
+    static constexpr int kItemStart = 0;
+    static constexpr int kItemLoad = 1;
+    static constexpr int kItemGallery = 2;
+    static constexpr int kItemReplay = 3;
+    static constexpr int kItemMusicRoom = 4;
+    static constexpr int kItemQuit = 5;
+    static constexpr int kItems = 6;
+    static constexpr std::uint32_t kLogoWaitMs = 2000;
+    static constexpr std::uint32_t kIdleMs = 15000;
+
+    CTitleScreen();
+
+    // The first start, and the start after a story or an extra mode.
+    void Start();
+    void Restart();
+    // As if item 1 had been clicked, when the title runs.
+    void RequestLoad();
+    // Copies the title picture (and from state 5 on the menu items) onto `target`; unless forced
+    // only every second call draws.
+    void Draw(CDirectDrawSurface& target, bool force);
+
+    void EventProc();
+    std::int32_t WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
+                         std::int32_t lParam) override;
+    void MenuCommand(std::uint32_t id) override;
+
+    // The menu item whose click rectangle holds (x, y); -1 for none.
+    static int ItemAt(int x, int y);
+
+    CDirectDrawSurface background;  // the title picture
+    CDirectDrawSurface parts;       // the highlighted menu items, one under the other
+    std::int32_t state = 0;
+    std::int32_t hover = -1;
+    std::uint32_t logoShownAt = 0;
+    std::uint32_t idleSince = 0;
+
+  private:
+    void Begin(const char* backgroundName);
+    void ShowLogo();
+    void AfterLogo();
+    void PlayMusic();
+    void Choose();
+    // Starts the in-game main task on `script` and waits for it; false (back to the menu) when
+    // the script cannot be loaded.
+    bool StartStory(const char* script);
+    void DrawItem(CDirectDrawSurface& target, int item);
+    // Fades the back buffer to `picture` (to black) in `ms` and waits for the fade.
+    void FadeTo(CDirectDrawSurface& picture, std::uint32_t ms);
+    void FadeToBlack(std::uint32_t ms);
+    // The application's work surfaces 0 and 1.
+    static CDirectDrawSurface& WorkSurface(int index);
+    // Replaces `target`'s picture by the file's; a file that cannot be read leaves it as it was.
+    static void LoadPicture(CDirectDrawSurface& target, const char* name);
+};

@@ -1,0 +1,141 @@
+// The in-game main task's choices: a text choice shows its lines in boxes over the scene, the
+// mouse or Up and Down highlight one and a click takes it; a picture choice takes the area of the
+// mask picture under a click. Either jumps to the chosen entry's label.
+#include <string>
+
+#include "app/Mouse.h"
+#include "graphics/SceneRenderer.h"
+#include "message/MessageWindow.h"
+#include "persist/SystemDataRecord.h"
+#include "script/GameMain.h"
+#include "script/ScriptEngine.h"
+
+namespace {
+
+// The text choices' page is laid out within 480 x 120 of the window.
+constexpr int kChoiceAreaWidth = 480;
+// The boxes: a dark glass, lighter under the highlight.
+constexpr int kBoxOpacity = 150;
+constexpr int kHighlightOpacity = 190;
+constexpr int kBoxColour[3] = {16, 24, 48};
+constexpr int kHighlightColour[3] = {70, 96, 160};
+
+}  // namespace
+
+void CGameMain::StartTextChoice() {
+    script::PlayState& s = engine_.State();
+    autoMode = 0;
+    autoTimer = {};
+    SetSkip(false);
+    advanceRequest = 0;
+    script::MessageWindowState& window = s.CurrentWindow();
+    message::ClearPage(window.page);
+    const int shown = select_.PlaceTextChoices(s.textChoices);
+    const message::TextFormat format = script::WindowTextFormat(window, engine_.Speakers());
+    const message::IconLookup icons = [this](std::string_view name) { return icons_.Find(name); };
+    for (std::size_t i = 0; i < s.textChoices.size(); ++i) {
+        const std::string_view text = s.textChoices[i].text.View();
+        choicePages_[i] = {};
+        if (text.empty()) continue;
+        message::AppendText(window.page, format, std::string(text) + "\n", icons);
+        // The box's own copy, centred in its rectangle.
+        const script::ChoiceRect& r = *select_.ShownRect(static_cast<int>(i));
+        message::Page& box = choicePages_[i];
+        message::AppendText(box, {}, text, icons);
+        const int width = box.extentRight, height = box.extentBottom;
+        message::LayoutPage(box, r.left + (r.right - r.left - width) / 2,
+                            r.top + (r.bottom - r.top - height) / 2);
+    }
+    message::LayoutPage(window.page, format.originX, format.originY, kChoiceAreaWidth);
+    s.textChoiceShown = shown;
+    if (shown == 0) {
+        s.choiceRunning = 0;
+        return;
+    }
+    if (settings_.choiceMouseFollow) select_.highlighted = select_.NextChoosable(-1, 1);
+    s.choiceMode = 1;
+    waiting = 1;
+    revealState = 0;
+    shown_ = drawnChars_ = 0;
+    flags.redrawWindow = 1;
+}
+
+void CGameMain::StartPictureChoice() {
+    script::PlayState& s = engine_.State();
+    autoMode = 0;
+    autoTimer = {};
+    SetSkip(false);
+    advanceRequest = 0;
+    select_.LoadMask(s.maskPicture.View(), pictures_);
+    s.maskChoiceCount = select_.RegisterKeys(s.maskChoices);
+    if (s.maskChoiceCount == 0) {
+        s.choiceRunning = 0;
+        return;
+    }
+    s.choiceMode = 2;
+    waiting = 1;
+    revealState = 0;  // the question written before the choice shows whole
+}
+
+// A click while a choice runs: the highlighted text choice, or the picture area under the mouse.
+bool CGameMain::ClickOnChoice() {
+    const script::PlayState& s = engine_.State();
+    int number = -1;
+    if (s.choiceMode == 1) number = select_.highlighted;
+    if (s.choiceMode == 2) number = select_.HitTestMask(Mouse().x, Mouse().y);
+    if (number < 0) return false;
+    const auto index = static_cast<std::size_t>(number);
+    const std::string label(s.choiceMode == 1 ? s.textChoices[index].label.View()
+                                              : s.maskChoices[index].label.View());
+    TakeChoice(label);
+    return true;
+}
+
+void CGameMain::TakeChoice(std::string_view label) {
+    script::PlayState& s = engine_.State();
+    s.choiceMode = 0;
+    s.choiceRunning = 0;
+    select_.highlighted = -1;
+    message::ClearPage(s.CurrentWindow().page);
+    if (CDirectDrawSurface* picture = TextPicture()) {
+        picture->FillRect(0, 0, picture->Width(), picture->Height(), 0, 0, 0);
+        picture->alpha.Fill(0);
+    }
+    engine_.GoToLabel(label);
+    waiting = 0;
+    revealState = -1;
+    shown_ = drawnChars_ = 0;
+    flags.redrawWindow = 1;
+}
+
+void CGameMain::HighlightChoiceAt(int x, int y) {
+    if (engine_.State().choiceMode != 1) return;
+    const int under = select_.HitTestText(x, y);
+    if (under != select_.highlighted) flags.redrawWindow = 1;
+    select_.highlighted = under;
+}
+
+// Up and Down move the highlight over the choices that can be taken, wrapping round.
+void CGameMain::StepChoiceHighlight() {
+    const int step = choiceKeyStep;
+    choiceKeyStep = 0;
+    if (step == 0 || engine_.State().choiceMode != 1) return;
+    int from = select_.highlighted;
+    if (from < 0) from = step > 0 ? -1 : static_cast<int>(script::kTextChoiceCount);
+    select_.highlighted = select_.NextChoosable(from, step);
+    flags.redrawWindow = 1;
+}
+
+void CGameMain::DrawChoices(CDirectDrawSurface& back) {
+    if (engine_.State().choiceMode != 1) return;
+    for (int i = 0; i < static_cast<int>(script::kTextChoiceCount); ++i) {
+        if (select_.StateOf(i) == script::CSelect::kHidden) continue;
+        const script::ChoiceRect& r = *select_.ShownRect(i);
+        const bool lit = i == select_.highlighted;
+        const int* colour = lit ? kHighlightColour : kBoxColour;
+        back.TintRect(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1,
+                      lit ? kHighlightOpacity : kBoxOpacity, colour[0], colour[1], colour[2]);
+        const message::Page& box = choicePages_[static_cast<std::size_t>(i)];
+        message::DrawPageRange(back, box, *text_, executorSettings_.text, icons_, 0, box.count);
+    }
+}

@@ -1,0 +1,58 @@
+// The sample game as a player meets it: built from demo/ by the tool, its story played headless
+// from the first line to the end with a click every two seconds, through both choices, with no
+// error box and no logger line that reports a failure.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/support/ToolRunner.h"
+
+namespace {
+
+// A click every 60 frames on the left light of the forest, which also lies on the second box
+// of the text choice: both choices are taken on the way.
+std::string Clicks() {
+    std::string events = "at 1 mousemove 230 260\n";
+    for (int frame = 60; frame <= 6000; frame += 60)
+        events += "at " + std::to_string(frame) + " lbuttonup 230 260\n";
+    return events;
+}
+
+bool ReportsAFailure(const std::string& line) {
+    static const char* const kWords[] = {"error",  "Error",          "ERROR",
+                                         "cannot", "not available",  "失敗",
+                                         "エラー", "見当たりません", "ありません"};
+    return std::any_of(std::begin(kWords), std::end(kWords),
+                       [&](const char* w) { return line.find(w) != std::string::npos; });
+}
+
+TEST(SampleGameTest, TheStoryPlaysToItsEndWithClicks) {
+    ToolSandbox box;
+    const ToolResult built = box.Run({"demo", "game"});
+    ASSERT_EQ(0, built.exitCode) << built.err;
+    box.WriteFile("events.txt", Clicks());
+    const ToolResult run =
+        box.Run({"headless", "--install", "game", "--script", "main.txt", "--frames", "6000",
+                 "--events", "events.txt", "--log", "log.txt", "--trace", "trace.txt"});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    const std::vector<std::string> log = box.Lines("log.txt");
+    EXPECT_TRUE(LogLines(log, "msgbox").empty());
+    for (const std::string& line : LogLines(log, "log"))
+        EXPECT_FALSE(ReportsAFailure(line)) << line;
+    EXPECT_NE(std::find(log.begin(), log.end(), "log\tCGameMain: the story ends"), log.end());
+    // The last line read is the end of the last chapter, reached through both choices.
+    const std::vector<std::string> trace = box.Lines("trace.txt");
+    ASSERT_FALSE(trace.empty());
+    EXPECT_TRUE(trace.back().starts_with("chapter2.txt\t")) << trace.back();
+    EXPECT_TRUE(trace.back().ends_with("\t20\t#")) << trace.back();
+    auto read = [&](const std::string& text) {
+        return std::any_of(trace.begin(), trace.end(),
+                           [&](const std::string& l) { return l.ends_with("\t" + text); });
+    };
+    EXPECT_TRUE(read("[ひとりで]"));
+    EXPECT_TRUE(read("[左の光]"));
+}
+
+}  // namespace

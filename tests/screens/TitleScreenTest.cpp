@@ -1,0 +1,281 @@
+// Whole runs from start-up on a small game with a logo, a title, its music and a short movie: the
+// title sequence, the menu, the demonstration and the movie players' failures.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "graphics/DIB.h"
+#include "platform/Sjis.h"
+#include "platform/encode/MediaEncoders.h"
+#include "tests/screens/MovieFixture.h"
+#include "tests/support/FixtureGame.h"
+#include "tests/support/ToolRunner.h"
+
+namespace {
+
+using Colour = std::array<int, 3>;  // B, G, R
+constexpr Colour kLogo = {0, 0, 220};
+constexpr Colour kTitle = {200, 40, 40};
+constexpr Colour kHighlight = {0, 230, 230};
+
+std::vector<std::uint8_t> FlatBmp(int width, int height, Colour c) {
+    CDIB dib;
+    dib.CreateBlank(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int i = 0; i < 3; ++i) dib.Row(y)[x * 3 + i] = static_cast<std::uint8_t>(c[i]);
+        }
+    }
+    return EncodeBmp(dib, false);
+}
+
+std::vector<std::uint8_t> Tone() {
+    platform::PcmAudio tone;
+    for (int i = 0; i < 44100 * 2; ++i) tone.samples.push_back(i % 100 < 50 ? 6000 : -6000);
+    return *platform::EncodeOggVorbis(tone, 0.1f);
+}
+
+class TitleScreenTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        box_ = new ToolSandbox;
+        FixtureGame game;
+        game.scriptFiles = {
+            {"num.csv", "name,init,min,max\nstory,0,0,9\n"},
+            {"main.txt", "<Add story,1>\n<Add story,2>\n#\n"},
+            {"demo.txt", "<Add story,5>\n#\n"},
+        };
+        game.pictures = {{"logo.bmp", FlatBmp(800, 600, kLogo)},
+                         {"title_BG.bmp", FlatBmp(800, 600, kTitle)},
+                         {"title_parts.bmp", FlatBmp(312, 252, kHighlight)}};
+        game.music = {{"BGM23.ogg", Tone()}};
+        game.Write(box_->Dir() / "game");
+        std::filesystem::create_directories(box_->Dir() / "game/Movie");
+        ASSERT_TRUE(WriteFixtureMovie(box_->Path("good.mpg"), kFixtureMovieFrames));
+        std::filesystem::copy_file(box_->Path("good.mpg"), box_->Path("game/Movie/qx_op.mpg"));
+    }
+    static void TearDownTestSuite() {
+        delete box_;
+        box_ = nullptr;
+    }
+
+    void SetUp() override {
+        std::filesystem::remove_all(box_->Dir() / "game/sys");
+        std::filesystem::remove(box_->Path("trace.txt"));
+    }
+
+    // A run from start-up with `events`; the log's lines.
+    std::vector<std::string> Run(const std::string& events, int frames,
+                                 std::vector<std::string> more = {}) {
+        box_->WriteFile("events.txt", events);
+        std::vector<std::string> args = {"headless",
+                                         "--install",
+                                         "game",
+                                         "--events",
+                                         "events.txt",
+                                         "--frames",
+                                         std::to_string(frames),
+                                         "--log",
+                                         "log.txt",
+                                         "--trace",
+                                         "trace.txt"};
+        args.insert(args.end(), more.begin(), more.end());
+        const ToolResult r = box_->Run(args);
+        EXPECT_EQ(0, r.exitCode) << r.err;
+        return box_->Lines("log.txt");
+    }
+    // The pixel (x, y) of a captured frame.
+    static Colour Pixel(const std::string& png, int x, int y) {
+        int w = 0, h = 0, n = 0;
+        stbi_uc* rgb = stbi_load(box_->Path(png).c_str(), &w, &h, &n, 3);
+        if (!rgb) return {-1, -1, -1};
+        const stbi_uc* p = rgb + (y * w + x) * 3;
+        const Colour c = {p[2], p[1], p[0]};
+        stbi_image_free(rgb);
+        return c;
+    }
+    // Scripts that the story traced, in order of their first line.
+    static std::vector<std::string> TracedScripts() {
+        std::vector<std::string> scripts;
+        for (const std::string& line : box_->Lines("trace.txt")) {
+            const std::string script = line.substr(0, line.find('\t'));
+            if (scripts.empty() || scripts.back() != script) scripts.push_back(script);
+        }
+        return scripts;
+    }
+    static void MovieSkip() {
+        std::filesystem::create_directories(box_->Dir() / "game/sys");
+        box_->WriteFile("game/sys/setting.ini", GameText("ムービーの読み飛ばし=ON\n"));
+    }
+
+    static ToolSandbox* box_;
+};
+ToolSandbox* TitleScreenTest::box_ = nullptr;
+
+void ExpectColour(Colour expected, Colour actual, const std::string& what) {
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(expected[i], actual[i], 12) << what << " channel " << i;
+}
+
+// The fixture movie's frames all have red 60 and green from 200 down to 55.
+bool IsMoviePicture(Colour c) {
+    return std::abs(c[2] - 60) < 12 && c[1] > 45;
+}
+
+const std::string kQuestion = "msgbox\tヴェスペリン物語\tゲームを終了します、宜しいですか？\t";
+const std::string kMissingText = "ムービーファイルが見当たりません。";
+const std::string kInitText = "ムービー再生で初期化エラーが発生しました。";
+
+TEST_F(TitleScreenTest, LogoThenMovieThenTitleOrTheTitleAtOnceWhenTheMovieIsSkipped) {
+    auto log = Run("", 160,
+                   {"--shot", "45:logo.png", "--shot", "75:movie.png", "--shot", "160:title.png"});
+    EXPECT_TRUE(LogLines(log, "msgbox").empty()) << box_->ReadFile("log.txt");
+    ExpectColour(kLogo, Pixel("logo.png", 400, 300), "logo");
+    EXPECT_TRUE(IsMoviePicture(Pixel("movie.png", 400, 300)));
+    ExpectColour(kTitle, Pixel("title.png", 20, 20), "title");
+
+    MovieSkip();
+    Run("", 100, {"--shot", "45:logo.png", "--shot", "75:between.png", "--shot", "100:title.png"});
+    ExpectColour(kLogo, Pixel("logo.png", 400, 300), "logo");
+    EXPECT_FALSE(IsMoviePicture(Pixel("between.png", 400, 300)));
+    ExpectColour(kTitle, Pixel("title.png", 20, 20), "title after the logo");
+}
+
+TEST_F(TitleScreenTest, TheFirstItemStartsTheStoryWhoseEndBringsBackTheLogo) {
+    Run("at 165 mousemove 400 290\nat 175 lbuttonup 400 290\n", 240,
+        {"--shot", "170:hover.png", "--shot", "240:again.png"});
+    ExpectColour(kHighlight, Pixel("hover.png", 400, 290), "item 0");
+    ExpectColour(kTitle, Pixel("hover.png", 400, 330), "item 1");
+    EXPECT_EQ(std::vector<std::string>{"main.txt"}, TracedScripts());
+    ExpectColour(kLogo, Pixel("again.png", 400, 300), "the title sequence again");
+}
+
+TEST_F(TitleScreenTest, FifteenSecondsWithoutAClickStartTheDemoAndMovesDoNotCount) {
+    const std::string moves = "at 300 mousemove 10 10\nat 450 mousemove 20 20\n";
+    Run(moves, 520);
+    EXPECT_TRUE(TracedScripts().empty());
+    Run(moves, 620);
+    EXPECT_EQ(std::vector<std::string>{"demo.txt"}, TracedScripts());
+}
+
+TEST_F(TitleScreenTest, ClicksDuringTheLogoAndTheFadesDoNothing) {
+    std::string clicks;
+    for (int frame : {10, 40, 65, 75}) {
+        clicks += "at " + std::to_string(frame) + " mousemove 400 290\n";
+        clicks += "at " + std::to_string(frame) + " lbuttonup 400 290\n";
+    }
+    MovieSkip();
+    Run(clicks, 200, {"--shot", "200:title.png"});
+    EXPECT_TRUE(TracedScripts().empty());
+    ExpectColour(kHighlight, Pixel("title.png", 400, 290), "the menu still runs");
+}
+
+TEST_F(TitleScreenTest, ItemsWhoseScreensDoNotExistYetSaySoAndTheMenuStays) {
+    // The L key opens the load screen only while the menu item is enabled; then the items 2 to 4.
+    std::string events = "at 20 keyup L\nat 170 keyup L\n";
+    for (int item = 2; item <= 4; ++item) {
+        const std::string y = std::to_string(270 + 43 * item + 20);
+        const std::string frame = std::to_string(170 + 10 * item);
+        events +=
+            "at " + frame + " mousemove 400 " + y + "\nat " + frame + " lbuttonup 400 " + y + "\n";
+    }
+    auto log = Run(events + "at 250 mousemove 400 290\n", 260, {"--shot", "260:menu.png"});
+    std::vector<std::string> titleLines;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(titleLines),
+                 [](const std::string& line) { return line.starts_with("log\tCTitleScreen"); });
+    const std::vector<std::string> expected = {
+        "log\tCTitleScreen: the load screen is not available",
+        "log\tCTitleScreen: the CG gallery is not available",
+        "log\tCTitleScreen: the scene replay is not available",
+        "log\tCTitleScreen: the music room is not available",
+    };
+    EXPECT_EQ(expected, titleLines);
+    ExpectColour(kHighlight, Pixel("menu.png", 400, 290), "the menu runs again");
+}
+
+TEST_F(TitleScreenTest, QuitAsksAndCancelKeepsTheTitleWithItsMusic) {
+    const std::string quit = "at 165 mousemove 400 500\nat 170 lbuttonup 400 500\n";
+    auto log = Run(quit + "answer CANCEL\n", 260, {"--audio-out", "sound.wav"});
+    EXPECT_EQ(std::vector<std::string>{kQuestion + "CANCEL"}, LogLines(log, "msgbox"));
+    EXPECT_EQ(260u, LogLines(log, "frame").size());
+    // The last half second of the run still holds the title music.
+    const std::string wav = box_->ReadFile("sound.wav");
+    ASSERT_GT(wav.size(), 44u + 88200u);
+    int loudest = 0;
+    for (std::size_t at = wav.size() - 88200; at + 1 < wav.size(); at += 2) {
+        const auto v = static_cast<std::int16_t>(static_cast<std::uint8_t>(wav[at]) |
+                                                 static_cast<std::uint8_t>(wav[at + 1]) << 8);
+        loudest = std::max(loudest, std::abs(static_cast<int>(v)));
+    }
+    EXPECT_GT(loudest, 1000);
+
+    log = Run(quit + "answer OK\n", 260);
+    EXPECT_EQ(std::vector<std::string>{kQuestion + "OK"}, LogLines(log, "msgbox"));
+    EXPECT_LT(LogLines(log, "frame").size(), 175u);
+}
+
+TEST_F(TitleScreenTest, AClickOrTheExitRequestEndsTheMovieAndTheTitleFollows) {
+    for (const char* events :
+         {"at 70 lbuttonup 5 5\n", "at 70 keyup RETURN\n", "at 70 close\nanswer CANCEL\n"}) {
+        Run(events, 110, {"--shot", "68:movie.png", "--shot", "110:title.png"});
+        EXPECT_TRUE(IsMoviePicture(Pixel("movie.png", 400, 300))) << events;
+        ExpectColour(kTitle, Pixel("title.png", 20, 20), events);
+    }
+}
+
+TEST_F(TitleScreenTest, PointerMovesDuringTheMovieReachNoListener) {
+    // The pointer rests on item 0 from the move on; the title highlights it only when the move
+    // was seen.
+    const std::pair<const char*, Colour> cases[] = {
+        {"at 30 mousemove 400 290\n", kHighlight},
+        {"at 70 mousemove 400 290\n", kTitle},
+    };
+    for (const auto& [events, expected] : cases) {
+        Run(events, 170, {"--shot", "170:title.png"});
+        ExpectColour(expected, Pixel("title.png", 400, 290), events);
+    }
+}
+
+TEST_F(TitleScreenTest, InDibModeTheMovieStaysOnItsLastPictureUntilClicked) {
+    Run("at 150 lbuttonup 5 5\n", 200,
+        {"--pixel-format", "dib", "--shot", "140:last.png", "--shot", "200:title.png"});
+    ExpectColour(FixtureMovieColour(kFixtureMovieFrames - 1), Pixel("last.png", 400, 300),
+                 "last picture");
+    ExpectColour(kTitle, Pixel("title.png", 20, 20), "title");
+}
+
+TEST_F(TitleScreenTest, AMovieThatCannotPlayIsReportedAndTheTitleFollows) {
+    box_->WriteFile("garbage.mpg", std::string(4000, '\x33'));
+    platform::PcmAudio tone;
+    tone.samples.assign(20000, 500);
+    const auto ogg = platform::EncodeOggVorbis(tone, 0.1f);
+    box_->WriteFile("sound.ogg", std::string(ogg->begin(), ogg->end()));
+    struct Case {
+        const char* movie;  // empty: no movie file
+        const char* pixelFormat;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"", "8888", "ERROR\t" + kMissingText},
+        {"", "dib", "ERROR.Mci\t" + kMissingText},
+        {"garbage.mpg", "8888", "ERROR.DxShow\t" + kInitText},
+        {"garbage.mpg", "dib", "ERROR.Mci.0x00\t" + kInitText},
+        {"sound.ogg", "565", "ERROR.DxShow\t" + kInitText},
+        {"sound.ogg", "dib", "ERROR.Mci.0x02\t" + kInitText},
+    };
+    const auto movie = box_->Dir() / "game/Movie/qx_op.mpg";
+    for (const Case& c : cases) {
+        std::filesystem::remove(movie);
+        if (*c.movie) std::filesystem::copy_file(box_->Path(c.movie), movie);
+        auto log = Run("", 160, {"--pixel-format", c.pixelFormat, "--shot", "160:title.png"});
+        EXPECT_EQ(std::vector<std::string>{"msgbox\t" + c.expected + "\tOK"},
+                  LogLines(log, "msgbox"));
+        ExpectColour(kTitle, Pixel("title.png", 20, 20), c.expected);
+    }
+    std::filesystem::copy_file(box_->Path("good.mpg"), movie,
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace
