@@ -52,6 +52,7 @@ TEST_F(TransitionRulesTest, WaipEdgeRunsBehindTheFront) {
     const int y = 20 * 16 + 3;  // alpha 15
     EXPECT_NEAR(static_cast<double>(channel(screen, y)),
                 (channel(oldPic, y) * 240.0 + channel(newPic, y) * 15.0) / 255.0, 1.5);
+    app->tasks.Clear();  // the wipe still runs and goes before the list
 }
 
 TEST_F(TransitionRulesTest, ImageCrossCountsFiveHundredTwelveSteps) {
