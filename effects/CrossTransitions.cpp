@@ -37,6 +37,7 @@ void CCross2::DrawFrame() {
 }
 
 void CCross2::Skip() {
+    if (finishNext_) return Finish();  // a second request before the end frame
     Show(*newPic);
     finishNext_ = 1;
 }

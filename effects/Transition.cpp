@@ -71,6 +71,12 @@ void CTransition::Show(CDirectDrawSurface& picture) {
               BlendCopy);
 }
 
+bool CTransition::Capture(CDirectDrawSurface& work, CDirectDrawSurface& from) {
+    if (!work.HasPixels() && work.Create(kScreenWidth, kScreenHeight) != 0) return false;
+    work.Blt(0, 0, kScreenWidth, kScreenHeight, from, 0, 0, BlendCopy);
+    return true;
+}
+
 void CTransition::DrawFinal() {
     if (newPic) Show(*newPic);
 }

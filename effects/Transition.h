@@ -60,6 +60,9 @@ class CTransition : public CAppTask {
     void Finish();
     // Copies `picture` into dest over the transition's rectangle.
     void Show(CDirectDrawSurface& picture);
+    // `work` := a screen-sized copy of `from` (created when it has no pixels). False without
+    // memory.
+    static bool Capture(CDirectDrawSurface& work, CDirectDrawSurface& from);
 
     // One frame of the particular transition; calls Finish() when the change is complete.
     virtual void DrawFrame() = 0;

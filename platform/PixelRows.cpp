@@ -56,12 +56,18 @@ void ConvertToXrgb(const Picture& picture, int x, int y, int count, std::uint32_
             for (int i = 0; i < count; ++i, p += 3)
                 out[i] = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
             return;
-        default:
-            for (int i = 0; i < count; ++i, p += 4) {
-                std::uint32_t v;
-                std::memcpy(&v, p, 4);
-                out[i] = v & 0xFFFFFF;
+        default: {
+            // The row as it is, then the unused top bytes cleared two pixels at a time.
+            std::memcpy(out, p, static_cast<std::size_t>(count) * 4);
+            int i = 0;
+            for (; i + 2 <= count; i += 2) {
+                std::uint64_t pair;
+                std::memcpy(&pair, out + i, 8);
+                pair &= 0x00FFFFFF00FFFFFFull;
+                std::memcpy(out + i, &pair, 8);
             }
+            if (i < count) out[i] &= 0xFFFFFF;
+        }
     }
 }
 

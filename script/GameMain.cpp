@@ -476,6 +476,8 @@ std::int32_t CGameMain::WndProc(WindowId, std::uint32_t message, std::uint32_t w
     if (engine_.State().sysLock) return 0;
     switch (message) {
         case platform::WM_LBUTTONUP:
+            // A click takes the choice under the pointer, whatever the keys highlighted.
+            HighlightChoiceAt(static_cast<int>(lParam & 0xFFFF), static_cast<int>(lParam >> 16));
             if (readSkipMode) {
                 advanceRequest = 1;
             } else if (!SwitchOffAutoOrSkip()) {

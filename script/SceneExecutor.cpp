@@ -173,8 +173,11 @@ bool Executor::StartTransition() {
     scene_.BuildFrame(s_.objects, windowShown);
     const effects::ChangeArguments args{[this](std::size_t n) { return Arg(n); },
                                         [this](std::size_t n) { return Value(n); }};
-    return t_.transitions->Start(
-        args, {t_.backBuffer, &scene_.previousPicture, &scene_.framePicture}, t_.waiter);
+    // The pans move over the background's own picture.
+    const effects::ChangePictures pictures{t_.backBuffer, &scene_.previousPicture,
+                                           &scene_.framePicture,
+                                           scene_.pool.Surface(s_.currentScene.layers[0].image)};
+    return t_.transitions->Start(args, pictures, t_.waiter);
 }
 
 void Executor::Effect() {

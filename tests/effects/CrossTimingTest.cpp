@@ -1,5 +1,7 @@
 // The time base of the dissolves: steps of msPerStep, the amount stepSize x steps, the old picture
 // while no step has passed, and the end on the exact step; a click or Enter cuts them short.
+#include <cstdlib>
+
 #include "effects/CrossTransitions.h"
 #include "tests/effects/TransitionFixture.h"
 
@@ -105,6 +107,7 @@ TEST_F(CrossTest, ClickOrEnterShowsTheNewPictureNextFrameAndReleasesTheWaiter) {
     Frame(1);
     EXPECT_TRUE(ScreenIs(newPic));
     EXPECT_TRUE(cross2.IsRunning());
+    Send(platform::WM_LBUTTONUP);  // clicked again: it still ends on this frame
     Frame(1);
     EXPECT_FALSE(cross2.IsRunning());
     EXPECT_TRUE(waiter.IsSignalled());

@@ -51,8 +51,8 @@ TEST(SampleGameTest, TheStoryPlaysToItsEndWithClicks) {
         return std::any_of(trace.begin(), trace.end(),
                            [&](const std::string& l) { return l.ends_with("\t" + text); });
     };
-    EXPECT_TRUE(read("[ひとりで]"));
-    EXPECT_TRUE(read("[左の光]"));
+    EXPECT_TRUE(read("「危ないから、ここで待っていて」"));  // the second box
+    EXPECT_TRUE(read("「こっちだ、低いほうの光！」"));      // the left light
 }
 
 }  // namespace

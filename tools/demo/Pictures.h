@@ -12,3 +12,5 @@ struct DemoPicture {
 };
 
 std::vector<DemoPicture> PaintPictures();
+// The masks, patterns and frames the sample game's transitions use.
+std::vector<DemoPicture> PaintTransitionPictures();
