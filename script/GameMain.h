@@ -118,6 +118,7 @@ class CGameMain : public CAppTask {
     void EndStory();
     void FinishStory();
     // Choices (GameMainChoice.cpp).
+    void StopForChoice();
     void StartTextChoice();
     void StartPictureChoice();
     bool ClickOnChoice();

@@ -22,12 +22,17 @@ constexpr int kHighlightColour[3] = {70, 96, 160};
 
 }  // namespace
 
-void CGameMain::StartTextChoice() {
-    script::PlayState& s = engine_.State();
+// A choice waits for the player: auto and skip mode stop and a pending advance is dropped.
+void CGameMain::StopForChoice() {
     autoMode = 0;
     autoTimer = {};
     SetSkip(false);
     advanceRequest = 0;
+}
+
+void CGameMain::StartTextChoice() {
+    script::PlayState& s = engine_.State();
+    StopForChoice();
     script::MessageWindowState& window = s.CurrentWindow();
     message::ClearPage(window.page);
     const int shown = select_.PlaceTextChoices(s.textChoices);
@@ -62,10 +67,7 @@ void CGameMain::StartTextChoice() {
 
 void CGameMain::StartPictureChoice() {
     script::PlayState& s = engine_.State();
-    autoMode = 0;
-    autoTimer = {};
-    SetSkip(false);
-    advanceRequest = 0;
+    StopForChoice();
     select_.LoadMask(s.maskPicture.View(), pictures_);
     s.maskChoiceCount = select_.RegisterKeys(s.maskChoices);
     if (s.maskChoiceCount == 0) {
