@@ -169,7 +169,30 @@ class SdlSystem final : public System {
         BoxContent box{SjisToUtf8(captionSjis), Lines(SjisToUtf8(textSjis)),
                        (style & 0xF) == MB_OKCANCEL, false};
         if (window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN)) return RunModal(box);
-        return SystemMessageBox(box, style);
+        if (window_) {
+            // Not shown yet: the box is shown in it all the same.
+            SDL_ShowWindow(window_);
+            const int answer = RunModal(box);
+            SDL_HideWindow(window_);
+            return answer;
+        }
+        return ModalInOwnWindow(box, style);
+    }
+
+    // Without a window (before the game has one) the box gets a window of its own, so that its
+    // Japanese is drawn with the game's fonts: X11's own message box has no Japanese fonts.
+    int ModalInOwnWindow(const BoxContent& box, std::uint32_t style) {
+        window_ = SDL_CreateWindow(box.captionUtf8.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, kOwnBoxWidth, kOwnBoxHeight, 0);
+        if (!window_) return SystemMessageBox(box, style);
+        ui_ = std::make_unique<SdlUi>(window_);
+        presenter_ = std::make_unique<SdlPresenter>(window_);
+        const int answer = RunModal(box);
+        presenter_.reset();
+        ui_.reset();
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return answer;
     }
 
     void ShowAboutBox(WindowId, std::string_view captionSjis, std::string_view textSjis) override {
@@ -196,6 +219,8 @@ class SdlSystem final : public System {
 
   private:
     static constexpr WindowId kWindow = 1;
+    static constexpr int kOwnBoxWidth = 640;
+    static constexpr int kOwnBoxHeight = 240;
 
     static SDL_DisplayMode DesktopMode() {
         SDL_DisplayMode mode{};
