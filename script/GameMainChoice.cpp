@@ -57,7 +57,11 @@ void CGameMain::StartTextChoice() {
         s.choiceRunning = 0;
         return;
     }
-    if (settings_.choiceMouseFollow) select_.highlighted = select_.NextChoosable(-1, 1);
+    // The choice under the pointer is highlighted; otherwise, when the cursor follows the
+    // choices, the first one that can be taken.
+    select_.highlighted = select_.HitTestText(Mouse().x, Mouse().y);
+    if (select_.highlighted < 0 && settings_.choiceMouseFollow)
+        select_.highlighted = select_.NextChoosable(-1, 1);
     s.choiceMode = 1;
     waiting = 1;
     revealState = 0;
