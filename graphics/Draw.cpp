@@ -9,8 +9,6 @@
 #include "platform/System.h"
 #include "res/Text.h"
 
-namespace {
-
 const char* DisplayMessageName(std::uint32_t message) {
     switch (message) {
         case platform::WM_DISPLAYCHANGE:
@@ -29,6 +27,8 @@ const char* DisplayMessageName(std::uint32_t message) {
             return nullptr;
     }
 }
+
+namespace {
 
 // Widens a colour field to 8 bits so that its maximum becomes 255.
 std::uint32_t Widen(std::uint32_t v, int bits) {

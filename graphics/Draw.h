@@ -10,6 +10,10 @@
 #include "graphics/DirectDrawSurface.h"
 #include "graphics/DisplayMode.h"
 
+// The name of a message that tells of a change of the display (its surfaces are made again when
+// it arrives), or null for any other message.
+const char* DisplayMessageName(std::uint32_t message);
+
 class CDraw : public CTask, public CDisplayMode {
   public:
     CDraw();

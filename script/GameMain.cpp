@@ -9,6 +9,7 @@
 #include "app/GameApp.h"
 #include "app/Mouse.h"
 #include "app/TKSApp.h"
+#include "graphics/Draw.h"
 #include "graphics/SceneRenderer.h"
 #include "graphics/TextRenderer.h"
 #include "persist/ReadRecord.h"
@@ -135,9 +136,7 @@ bool CGameMain::StartStory(std::string_view script) {
         scene_.reset();
     } else {
         scene_->pictures = pictures_;
-        message::ResetWindowObjects(scene_->pool, s.objects,
-                                    {settings_.windowColour[0], settings_.windowColour[1],
-                                     settings_.windowColour[2], settings_.windowOpacity});
+        message::ResetWindowObjects(scene_->pool, s.objects, WindowColours());
     }
     if (!text_) text_ = std::make_unique<CTextRenderer>();
     icons_.SetTable(&engine_.Icons(), pictures_);
@@ -161,6 +160,12 @@ bool CGameMain::StartStory(std::string_view script) {
     SetFps(kNormalFps);
     StartTask(PriorityNormal);
     return true;
+}
+
+// The window colour and opacity of the settings.
+message::WindowLook CGameMain::WindowColours() const {
+    return {settings_.windowColour[0], settings_.windowColour[1], settings_.windowColour[2],
+            settings_.windowOpacity};
 }
 
 // One line through ReadLine, written to the trace when one is kept.
@@ -324,6 +329,10 @@ bool CGameMain::TimerExpired(script::OneShotTimer& timer) {
 
 void CGameMain::EventProc() {
     if (token.StillWaiting()) return;
+    if (rebuildRequest_) {
+        rebuildRequest_ = 0;
+        RebuildScreen();
+    }
     if (ending_) {
         if (!fading_) FinishStory();
         return;
@@ -473,6 +482,7 @@ void CGameMain::FinishStory() {
 
 std::int32_t CGameMain::WndProc(WindowId, std::uint32_t message, std::uint32_t wParam,
                                 std::int32_t lParam) {
+    if (DisplayMessageName(message)) rebuildRequest_ = 1;
     if (engine_.State().sysLock) return 0;
     switch (message) {
         case platform::WM_LBUTTONUP:

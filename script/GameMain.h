@@ -79,6 +79,9 @@ class CGameMain : public CAppTask {
                          std::int32_t lParam) override;
     void MenuCommand(std::uint32_t id) override;
     void RequestAction(int code);
+    // The screen rebuilt from the play state: after a game is loaded, and after the display's
+    // surfaces were made again (the work pictures come back empty).
+    void RebuildScreen();
 
     // Called when a story has ended (back to the title screen or quit); null does nothing.
     void (*onStoryEnd)() = nullptr;
@@ -119,6 +122,8 @@ class CGameMain : public CAppTask {
     void FinishStory();
     // Choices (GameMainChoice.cpp).
     void StopForChoice();
+    int LayOutChoiceBoxes();
+    int RegisterPictureChoice();
     void StartTextChoice();
     void StartPictureChoice();
     bool ClickOnChoice();
@@ -145,6 +150,7 @@ class CGameMain : public CAppTask {
     void AttachScreen();
     CDirectDrawSurface* TextPicture();
     bool WindowShown() const;
+    message::WindowLook WindowColours() const;
 
     CScriptEngine& engine_;
     persist::SystemData& settings_;
@@ -167,7 +173,9 @@ class CGameMain : public CAppTask {
     std::uint32_t fadeStart_ = 0;
     std::uint32_t fadeLength_ = 0;
     std::int32_t fading_ = 0;
-    std::int32_t ending_ = 0;      // the closing fade to black runs
-    std::int32_t drawnChars_ = 0;  // characters of the page drawn into the text picture
+    std::int32_t ending_ = 0;  // the closing fade to black runs
+    std::int32_t drawnChars_ = 0;
+    std::int32_t rebuildRequest_ = 0;  // the display changed: rebuild on the next frame  //
+                                       // characters of the page drawn into the text picture
     std::uint32_t frames_ = 0;
 };

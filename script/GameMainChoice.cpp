@@ -30,26 +30,37 @@ void CGameMain::StopForChoice() {
     advanceRequest = 0;
 }
 
+// The boxes of the text choices: their places and their centred lines. Returns how many.
+int CGameMain::LayOutChoiceBoxes() {
+    const script::PlayState& s = engine_.State();
+    const int shown = select_.PlaceTextChoices(s.textChoices);
+    const message::IconLookup icons = [this](std::string_view name) { return icons_.Find(name); };
+    for (std::size_t i = 0; i < s.textChoices.size(); ++i) {
+        const std::string_view text = s.textChoices[i].text.View();
+        message::Page& box = choicePages_[i];
+        box = {};
+        if (text.empty()) continue;
+        const script::ChoiceRect& r = *select_.ShownRect(static_cast<int>(i));
+        message::AppendText(box, {}, text, icons);
+        const int width = box.extentRight, height = box.extentBottom;
+        message::LayoutPage(box, r.left + (r.right - r.left - width) / 2,
+                            r.top + (r.bottom - r.top - height) / 2);
+    }
+    return shown;
+}
+
 void CGameMain::StartTextChoice() {
     script::PlayState& s = engine_.State();
     StopForChoice();
     script::MessageWindowState& window = s.CurrentWindow();
     message::ClearPage(window.page);
-    const int shown = select_.PlaceTextChoices(s.textChoices);
+    const int shown = LayOutChoiceBoxes();
+    // The window's page keeps the lines too, for the backlog and saved games.
     const message::TextFormat format = script::WindowTextFormat(window, engine_.Speakers());
     const message::IconLookup icons = [this](std::string_view name) { return icons_.Find(name); };
-    for (std::size_t i = 0; i < s.textChoices.size(); ++i) {
-        const std::string_view text = s.textChoices[i].text.View();
-        choicePages_[i] = {};
-        if (text.empty()) continue;
-        message::AppendText(window.page, format, std::string(text) + "\n", icons);
-        // The box's own copy, centred in its rectangle.
-        const script::ChoiceRect& r = *select_.ShownRect(static_cast<int>(i));
-        message::Page& box = choicePages_[i];
-        message::AppendText(box, {}, text, icons);
-        const int width = box.extentRight, height = box.extentBottom;
-        message::LayoutPage(box, r.left + (r.right - r.left - width) / 2,
-                            r.top + (r.bottom - r.top - height) / 2);
+    for (const script::TextChoice& choice : s.textChoices) {
+        if (!choice.text.View().empty())
+            message::AppendText(window.page, format, std::string(choice.text.View()) + "\n", icons);
     }
     message::LayoutPage(window.page, format.originX, format.originY, kChoiceAreaWidth);
     s.textChoiceShown = shown;
@@ -69,11 +80,17 @@ void CGameMain::StartTextChoice() {
     flags.redrawWindow = 1;
 }
 
+// The mask picture and the key colours of the picture choices. Returns how many areas.
+int CGameMain::RegisterPictureChoice() {
+    const script::PlayState& s = engine_.State();
+    select_.LoadMask(s.maskPicture.View(), pictures_);
+    return select_.RegisterKeys(s.maskChoices);
+}
+
 void CGameMain::StartPictureChoice() {
     script::PlayState& s = engine_.State();
     StopForChoice();
-    select_.LoadMask(s.maskPicture.View(), pictures_);
-    s.maskChoiceCount = select_.RegisterKeys(s.maskChoices);
+    s.maskChoiceCount = RegisterPictureChoice();
     if (s.maskChoiceCount == 0) {
         s.choiceRunning = 0;
         return;

@@ -41,6 +41,36 @@ void CGameMain::AttachScreen() {
     scene_->Compose(scene_->scenePicture, engine_.State().currentScene);
 }
 
+void CGameMain::RebuildScreen() {
+    if (!scene_) return;
+    script::PlayState& s = engine_.State();
+    scene_->Create();
+    scene_->pool.Rebuild(pictures_);
+    message::RestoreWindowPictures(scene_->pool, s.objects, WindowColours());
+    if (!systemSheet_.HasPixels())
+        systemSheet_.CreateFromFile(message::SystemSheetName(), pictures_);
+    // Every page again; the current one as far as it has been revealed.
+    for (int w = 0; w < message::kWindows; ++w) {
+        const scene::SceneLayer& text =
+            s.objects.layers[static_cast<std::size_t>(message::TextObject(w))];
+        CDirectDrawSurface* picture = scene_->pool.Surface(text.image);
+        if (!picture || w == s.currentWindow) continue;
+        message::DrawPage(*picture, s.windows[static_cast<std::size_t>(w)].page, *text_,
+                          executorSettings_.text, icons_);
+    }
+    drawnChars_ = 0;
+    if (revealState < 0) {
+        DrawWholePage();
+    } else {
+        DrawRevealedText();
+    }
+    if (s.choiceMode == 1) LayOutChoiceBoxes();
+    if (s.choiceMode == 2) RegisterPictureChoice();
+    scene_->Compose(scene_->previousPicture, s.currentScene);
+    scene_->Compose(scene_->scenePicture, s.currentScene);
+    flags.redrawWindow = 1;
+}
+
 CDirectDrawSurface* CGameMain::TextPicture() {
     if (!scene_) return nullptr;
     const script::PlayState& s = engine_.State();

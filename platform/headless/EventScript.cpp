@@ -98,6 +98,11 @@ bool BuildEvent(const std::vector<std::string_view>& w, ScriptedEvent* e, std::s
         e->wParam = static_cast<std::uint32_t>(value);
         return true;
     }
+    if (kind == "displaychange") {
+        if (argc != 0) return *why = "displaychange takes no arguments", false;
+        e->message = WM_DISPLAYCHANGE;
+        return true;
+    }
     *why = "unknown event '" + std::string(kind) + "'";
     return false;
 }

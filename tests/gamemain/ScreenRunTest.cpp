@@ -128,4 +128,17 @@ TEST_F(ScreenRunTest, ChrSetPryDecidesWhichCharacterIsInFront) {
     EXPECT_EQ(front == red ? blue : red, second[0].At(200, 100));
 }
 
+// A change of the display makes every surface again, the work pictures empty; the story's screen
+// is rebuilt from the play state and looks as before.
+TEST_F(ScreenRunTest, TheScreenIsRebuiltAfterTheDisplayChanges) {
+    const auto shots = Shots("at 20 lbuttonup 400 300\nat 30 displaychange\n", {28, 40});
+    ASSERT_EQ(2u, shots.size());
+    const platform::RgbPicture& before = shots[0];
+    const platform::RgbPicture& after = shots[1];
+    for (const auto& [x, y] : {std::pair{50, 50}, {150, 100}, {10, 580}})
+        EXPECT_EQ(before.At(x, y), after.At(x, y)) << x << "," << y;
+    EXPECT_EQ(WhitePixels(before, 28, 463, 700, 520), WhitePixels(after, 28, 463, 700, 520));
+    EXPECT_GT(WhitePixels(after, 28, 463, 700, 520), 100);
+}
+
 }  // namespace
