@@ -14,6 +14,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/AvHandles.h"
 #include "platform/Files.h"
 
 namespace platform {
@@ -24,15 +25,6 @@ constexpr int kSoundRate = 44100;
 struct FormatClose {
     void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
 };
-struct CodecContextFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
 struct ScaleFree {
     void operator()(SwsContext* s) const { sws_freeContext(s); }
 };
@@ -40,9 +32,6 @@ struct ResampleFree {
     void operator()(SwrContext* s) const { swr_free(&s); }
 };
 using FormatContext = std::unique_ptr<AVFormatContext, FormatClose>;
-using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFree>;
-using Frame = std::unique_ptr<AVFrame, FrameFree>;
-using Packet = std::unique_ptr<AVPacket, PacketFree>;
 
 // One stream of the file with its own demuxer and decoder.
 class StreamReader {

@@ -23,4 +23,7 @@ constexpr std::size_t SjisCharLength(std::string_view text, std::size_t at) {
     return IsSjisLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
 }
 
+// Escapes backslash, tab, CR and LF so that a text stays on one line (logs, traces, listings).
+std::string EscapeForLine(std::string_view text);
+
 }  // namespace platform

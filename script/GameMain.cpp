@@ -16,7 +16,6 @@
 #include "persist/SystemDataRecord.h"
 #include "platform/Files.h"
 #include "platform/Sjis.h"
-#include "platform/headless/HeadlessSystem.h"
 #include "res/Menu.h"
 #include "script/CommandLine.h"
 #include "script/ScriptEngine.h"
@@ -43,6 +42,14 @@ int ButtonAt(std::uint32_t x, std::uint32_t y) {
         if (px >= b.x0 && px <= b.x1 && py >= b.y0 && py <= b.y1) return b.action;
     }
     return 0;
+}
+
+// The pointer's client position carried by a mouse message.
+std::uint32_t PointerX(std::int32_t lParam) {
+    return platform::LowWord(static_cast<std::uint32_t>(lParam));
+}
+std::uint32_t PointerY(std::int32_t lParam) {
+    return platform::HighWord(static_cast<std::uint32_t>(lParam));
 }
 
 bool Stops(int code) {
@@ -487,7 +494,7 @@ std::int32_t CGameMain::WndProc(WindowId, std::uint32_t message, std::uint32_t w
     switch (message) {
         case platform::WM_LBUTTONUP:
             // A click takes the choice under the pointer, whatever the keys highlighted.
-            HighlightChoiceAt(static_cast<int>(lParam & 0xFFFF), static_cast<int>(lParam >> 16));
+            HighlightChoiceAt(PointerX(lParam), PointerY(lParam));
             if (readSkipMode) {
                 advanceRequest = 1;
             } else if (!SwitchOffAutoOrSkip()) {
@@ -499,11 +506,10 @@ std::int32_t CGameMain::WndProc(WindowId, std::uint32_t message, std::uint32_t w
             }
             return 0;
         case platform::WM_MOUSEMOVE: {
-            const int button = ButtonAt(static_cast<std::uint32_t>(lParam) & 0xFFFF,
-                                        static_cast<std::uint32_t>(lParam) >> 16);
+            const int button = ButtonAt(PointerX(lParam), PointerY(lParam));
             if (button != hoveredButton) flags.redrawWindow = 1;
             hoveredButton = button;
-            HighlightChoiceAt(static_cast<int>(lParam & 0xFFFF), static_cast<int>(lParam >> 16));
+            HighlightChoiceAt(PointerX(lParam), PointerY(lParam));
             return 0;
         }
         case platform::WM_RBUTTONUP:

@@ -8,7 +8,6 @@
 
 #include "platform/Files.h"
 #include "platform/Sjis.h"
-#include "platform/headless/HeadlessSystem.h"
 #include "resource/Archive.h"
 #include "resource/CsvTables.h"
 #include "script/ScriptChecker.h"

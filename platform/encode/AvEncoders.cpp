@@ -10,23 +10,11 @@ extern "C" {
 #include <cstring>
 #include <memory>
 
+#include "platform/AvHandles.h"
 #include "platform/encode/MediaEncoders.h"
 
 namespace platform {
 namespace {
-
-struct CodecContextFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFree>;
-using Frame = std::unique_ptr<AVFrame, FrameFree>;
-using Packet = std::unique_ptr<AVPacket, PacketFree>;
 
 CodecContext OpenAudioEncoder(const char* name, int rate, int channels, int bitrate) {
     const AVCodec* codec = avcodec_find_encoder_by_name(name);

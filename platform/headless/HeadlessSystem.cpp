@@ -20,29 +20,6 @@ std::uint32_t RealNow() {
 
 }  // namespace
 
-std::string EscapeForLine(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 HeadlessSystem::HeadlessSystem(HeadlessOptions options) : options_(std::move(options)) {
     if (!options_.logPath.empty()) {
         log_ = std::fopen(options_.logPath.c_str(), "w");

@@ -23,7 +23,7 @@ struct HeadlessOptions {
     std::vector<std::pair<int, std::string>> shots;  // frame, PNG path
     std::string logPath;                             // empty: no log
     bool realtime = false;
-    std::string audioOutPath;  // empty: the mixer's output is not kept
+    std::string audioOutPath;       // empty: the mixer's output is not kept
     int pixelFormat = kPixels8888;  // the display's layout; 0: none the presenter takes
     int desktopWidth = 1280;
     int desktopHeight = 1024;
@@ -122,8 +122,5 @@ class HeadlessSystem final : public System {
     std::mutex logMutex_;  // the logger also writes from timer threads
     std::FILE* log_ = nullptr;
 };
-
-// Escapes backslash, tab, CR and LF so that a text stays on one line.
-std::string EscapeForLine(std::string_view text);
 
 }  // namespace platform
