@@ -4,8 +4,8 @@
 // with its music, and offers six menu items; left idle for 15 seconds it runs the demonstration.
 #include <cstdint>
 
-#include "app/AppTask.h"
 #include "graphics/DirectDrawSurface.h"
+#include "task/AppTask.h"
 
 class CTitleScreen : public CAppTask {
   public:

@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/ErrorLog.h"
-#include "app/FrameTimer.h"
 #include "app/GameApp.h"
-#include "app/Mouse.h"
 #include "app/TKSApp.h"
+#include "base/ErrorLog.h"
+#include "base/FrameTimer.h"
 #include "graphics/Draw.h"
 #include "graphics/SceneRenderer.h"
 #include "graphics/TextRenderer.h"
@@ -19,6 +18,7 @@
 #include "res/Menu.h"
 #include "script/CommandLine.h"
 #include "script/ScriptEngine.h"
+#include "task/Mouse.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/AppTask.h"
 #include "graphics/DirectDrawSurface.h"
 #include "message/MesWinDraw.h"
 #include "script/SceneExecutor.h"
 #include "script/Select.h"
 #include "sound/SoundChannels.h"
+#include "task/AppTask.h"
 
 class CScriptEngine;
 class CTextRenderer;

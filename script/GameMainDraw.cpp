@@ -3,8 +3,8 @@
 // fades when the window is hidden or shown and when the story closes.
 #include <algorithm>
 
-#include "app/FrameTimer.h"
 #include "app/TKSApp.h"
+#include "base/FrameTimer.h"
 #include "graphics/SceneRenderer.h"
 #include "message/MessageWindow.h"
 #include "script/GameMain.h"

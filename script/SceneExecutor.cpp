@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/ErrorLog.h"
+#include "base/ErrorLog.h"
+#include "base/SjisText.h"
 #include "effects/Transitions.h"
 #include "graphics/SceneRenderer.h"
 #include "graphics/TextRenderer.h"
@@ -33,7 +34,7 @@ class Executor {
         return n <= kSeenArguments ? e_.Parsed().Argument(n) : std::string_view{};
     }
     std::int32_t Value(std::size_t n) const { return e_.Variables().ArgumentValue(Arg(n)); }
-    bool Is(std::size_t n, std::string_view word) const { return EqualsNoCase(Arg(n), word); }
+    bool Is(std::size_t n, std::string_view word) const { return base::EqualsNoCase(Arg(n), word); }
     bool Skipping() const { return flags_.skipMode != 0; }
     std::uint32_t Now() const { return t_.now ? t_.now() : 0; }
     scene::SceneLayer* Character(std::int32_t slot) {
@@ -151,7 +152,8 @@ void Executor::Layer(CommandId id) {
 
 void Executor::Update() {
     const std::string_view transition = Arg(1);
-    const bool scroll = EqualsNoCase(transition, "Scroll") || EqualsNoCase(transition, "Scroll2");
+    const bool scroll =
+        base::EqualsNoCase(transition, "Scroll") || base::EqualsNoCase(transition, "Scroll2");
     const bool atOnce = effects::CTransitions::ShowsAtOnce(transition) ||
                         (t_.settings && t_.settings->skipEffects) || Skipping();
     // Without the scrolling animation the scroll lands on its end offset at once.

@@ -4,8 +4,9 @@
 #include <limits>
 #include <new>
 
-#include "app/FrameTimer.h"
 #include "app/TKSApp.h"
+#include "base/FrameTimer.h"
+#include "base/SjisText.h"
 #include "platform/System.h"
 #include "res/Text.h"
 #include "sound/SoundChannels.h"
@@ -253,7 +254,7 @@ std::int32_t CScriptEngine::Value(std::size_t argument) const {
 }
 
 bool CScriptEngine::IsOn(std::size_t argument) const {
-    return script::EqualsNoCase(parse_.Argument(argument), "ON");
+    return base::EqualsNoCase(parse_.Argument(argument), "ON");
 }
 
 void CScriptEngine::Arithmetic(CommandId id) {
@@ -391,7 +392,7 @@ int CScriptEngine::AddTextChoice() {
 }
 
 int CScriptEngine::DeleteTextChoice() {
-    if (script::EqualsNoCase(parse_.Argument(1), "all")) {
+    if (base::EqualsNoCase(parse_.Argument(1), "all")) {
         state_->textChoices = {};
         return script::kStepExecute;
     }
@@ -422,7 +423,7 @@ int CScriptEngine::AddMaskChoice() {
 }
 
 int CScriptEngine::DeleteMaskChoice() {
-    if (script::EqualsNoCase(parse_.Argument(1), "all")) {
+    if (base::EqualsNoCase(parse_.Argument(1), "all")) {
         state_->maskChoices = {};
     } else {
         const std::int32_t number = Value(1);
@@ -474,7 +475,7 @@ int CScriptEngine::SoundCommand(const script::CommandInfo& command) {
             const bool fade = IsWord(5, "FADE") || IsWord(5, "FADES");
             record.loop = IsWord(3, "loop") ? 1 : 0;
             record.playing = 1;
-            if (!script::EqualsNoCase(file, "BUF")) record.file.Assign(file);
+            if (!base::EqualsNoCase(file, "BUF")) record.file.Assign(file);
             if (channel) SndPlay(*channel, file, record.loop, fade, Value(6));
             break;
         }
@@ -492,7 +493,7 @@ int CScriptEngine::SoundCommand(const script::CommandInfo& command) {
 }
 
 bool CScriptEngine::IsWord(std::size_t argument, std::string_view word) const {
-    return script::EqualsNoCase(parse_.Argument(argument), word);
+    return base::EqualsNoCase(parse_.Argument(argument), word);
 }
 
 void CScriptEngine::NameLine() {

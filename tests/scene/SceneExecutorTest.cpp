@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "graphics/SceneRenderer.h"
 #include "graphics/TextRenderer.h"
 #include "message/MesWinDraw.h"
