@@ -336,8 +336,16 @@ void CGameApp::CreateScriptEngine() {
     scriptEngine->UseTables(tables.variables, tables.icons, std::move(speakers));
     systemData->SetVariables(&scriptEngine->Variables());
     BindChannels(channels, &archives.bgm, &archives.se, &archives.voice);
-    gameMain = std::make_unique<CGameMain>(*scriptEngine, settings(), readRecord.get(),
-                                           &archives.pict, channels);
+    gameMain = std::make_unique<CGameMain>(GameMainServices{.engine = *scriptEngine,
+                                                            .settings = settings(),
+                                                            .channels = channels,
+                                                            .readRecord = readRecord.get(),
+                                                            .pictures = &archives.pict,
+                                                            .namePlates = &tables.namePlates,
+                                                            .highlights = &tables.highlights,
+                                                            .draw = &draw,
+                                                            .tasks = &tasks,
+                                                            .transitions = transitions.get()});
     gameMain->onStoryEnd = QuitAfterStory;
     screens.gameMain = gameMain.get();
 }

@@ -7,7 +7,7 @@ namespace {
 
 // A level outside 0-100 (a damaged file) is taken as its nearest end.
 ChannelSoundSetting Setting(std::int32_t mute, std::int32_t level) {
-    return {mute, -70 * std::clamp(level, 0, 100)};
+    return {mute, kVolumeStep * std::clamp(level, 0, 100)};
 }
 
 }  // namespace

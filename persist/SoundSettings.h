@@ -15,7 +15,7 @@ struct ChannelSoundSetting {
 };
 
 // Channels 0-1 take the music settings, 2-4 the sound-effect settings, 5-7 the voice settings;
-// a level L (0 loudest to 100) gives the volume -70 x L.
+// a level L (0 loudest to 100) gives the volume L x kVolumeStep.
 std::array<ChannelSoundSetting, kSoundChannels> ChannelSoundSettings(const SystemData& record);
 // Gives each channel its group's mute and volume (at start-up and when the game screen refreshes).
 void ApplySoundSettings(const SystemData& record,

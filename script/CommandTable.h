@@ -7,27 +7,31 @@
 
 namespace script {
 
-// Step codes: what the stepper does after a line.
-enum StepCode : int {
-    kStepNext = 0,           // read the next line
-    kStepExecute = 1,        // run the executor, read on
-    kStepClickWait = 2,      // "KW"
-    kStepTimedWait = 3,      // "TW"
-    kStepWindowImage = 6,    // "WinImage"
-    kStepSound = 9,          // sound commands
-    kStepRenderSet = 10,     // "RenderSet"
-    kStepLayer = 11,         // background and character commands
-    kStepScreen = 12,        // updates, effects, date and training screens
-    kStepRenderUpdate = 13,  // "RenderUpdate"
-    kStepWindow = 14,        // window and system commands
-    kStepJumped = 16,        // a jump, call or return moved the position
-    kStepTextChoice = 17,    // "SltRun"
-    kStepMaskChoice = 18,    // "SltMaskRun"
-    kStepNameParsed = 19,    // a name line, as the parser reports it
-    kStepEndOfStory = 20,    // "#"
-    kStepRefused = 21,       // error or command refused
-    kStepName = 22,          // a name line, as the line reader reports it
+// Step codes: what the stepper does after a line. The numbers are the ones traces show.
+enum class StepCode : int {
+    Next = 0,           // read the next line
+    Execute = 1,        // run the executor, read on
+    ClickWait = 2,      // "KW"
+    TimedWait = 3,      // "TW"
+    WindowImage = 6,    // "WinImage"
+    Sound = 9,          // sound commands
+    RenderSet = 10,     // "RenderSet"
+    Layer = 11,         // background and character commands
+    Screen = 12,        // updates, effects, date and training screens
+    RenderUpdate = 13,  // "RenderUpdate"
+    Window = 14,        // window and system commands
+    Jumped = 16,        // a jump, call or return moved the position
+    TextChoice = 17,    // "SltRun"
+    MaskChoice = 18,    // "SltMaskRun"
+    NameParsed = 19,    // a name line, as the parser reports it
+    EndOfStory = 20,    // "#"
+    Refused = 21,       // error or command refused
+    Name = 22,          // a name line, as the line reader reports it
 };
+
+// The codes after which the stepper stops for this frame: the line changed what the player sees,
+// or waits for something.
+bool StopsStepper(StepCode code);
 
 enum class CommandId : std::uint8_t {
     RenderTarget,
@@ -142,7 +146,7 @@ enum class CommandId : std::uint8_t {
 struct CommandInfo {
     std::string_view name;
     CommandId id;
-    int stepCode;
+    StepCode stepCode;
     std::string_view arguments;
 };
 

@@ -4,44 +4,41 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApp.h"
-#include "app/TKSApp.h"
 #include "base/ErrorLog.h"
 #include "base/FrameTimer.h"
 #include "graphics/Draw.h"
 #include "graphics/SceneRenderer.h"
 #include "graphics/TextRenderer.h"
 #include "persist/ReadRecord.h"
+#include "persist/SoundSettings.h"
 #include "persist/SystemDataRecord.h"
 #include "platform/Files.h"
 #include "platform/Sjis.h"
 #include "res/Menu.h"
 #include "script/CommandLine.h"
-#include "script/ScriptEngine.h"
 #include "task/Mouse.h"
 
 namespace {
 
+using script::StepCode;
+
 constexpr std::uint32_t kNormalFps = 30;
-constexpr int kRevealStart = 8;
 constexpr int kAutoFirstWait = 1000;
-constexpr int kVolumeStep = -70;
-constexpr std::size_t kFirstVoiceChannel = 5;
 constexpr std::uint32_t kWindowFade = 100;
 constexpr std::uint32_t kClosingFade = 1000;
 
 constexpr WindowButton kButtons[] = {
-    {CGameMain::kActionSave, 718, 442, 780, 470},    {CGameMain::kActionLoad, 718, 476, 780, 504},
-    {CGameMain::kActionBacklog, 709, 510, 731, 534}, {CGameMain::kActionAuto, 739, 510, 761, 534},
-    {CGameMain::kActionSkip, 769, 510, 791, 534},
+    {StoryAction::Save, 718, 442, 780, 470},    {StoryAction::Load, 718, 476, 780, 504},
+    {StoryAction::Backlog, 709, 510, 731, 534}, {StoryAction::Auto, 739, 510, 761, 534},
+    {StoryAction::Skip, 769, 510, 791, 534},
 };
 
-int ButtonAt(std::uint32_t x, std::uint32_t y) {
+StoryAction ButtonAt(std::uint32_t x, std::uint32_t y) {
     const int px = static_cast<int>(x), py = static_cast<int>(y);
     for (const WindowButton& b : kButtons) {
         if (px >= b.x0 && px <= b.x1 && py >= b.y0 && py <= b.y1) return b.action;
     }
-    return 0;
+    return StoryAction::None;
 }
 
 // The pointer's client position carried by a mouse message.
@@ -52,28 +49,23 @@ std::uint32_t PointerY(std::int32_t lParam) {
     return platform::HighWord(static_cast<std::uint32_t>(lParam));
 }
 
-bool Stops(int code) {
-    switch (code) {
-        case 2:
-        case 3:
-        case 6:
-        case 9:
-        case 11:
-        case 12:
-        case 13:
-        case 14:
-        case 17:
-        case 18:
-        case 20:
-        case 22:
-            return true;
+// The name the log gives an action not built yet.
+const char* ActionName(StoryAction action) {
+    switch (action) {
+        case StoryAction::OptionsFont:
+        case StoryAction::OptionsMessage:
+        case StoryAction::OptionsSound:
+        case StoryAction::OptionsOther:
+            return "the option dialog";
+        case StoryAction::Backlog:
+            return "the backlog";
+        case StoryAction::Save:
+            return "the save screen";
+        case StoryAction::Load:
+            return "the load screen";
         default:
-            return false;
+            return "?";
     }
-}
-
-void SetFps(std::uint32_t fps) {
-    if (theApp) theApp->draw.SetFps(fps);
 }
 
 std::string Shown(std::string_view sjis) {
@@ -100,15 +92,27 @@ bool DumpVariables(CScriptEngine& engine, const std::string& path) {
         path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
-CGameMain::CGameMain(CScriptEngine& engine, persist::SystemData& settings,
-                     persist::CReadRecord* readRecord, const CArchive* pictures,
-                     std::span<CSoundChannel, kSoundChannels> channels)
-    : engine_(engine),
-      settings_(settings),
-      readRecord_(readRecord),
-      pictures_(pictures),
-      channels_(channels) {
-    engine_.AttachSound(channels_.data(), &flags.skipMode);
+CGameMain::CGameMain(const GameMainServices& services)
+    : services_(services),
+      engine_(services.engine),
+      settings_(services.settings),
+      readRecord_(services.readRecord),
+      pictures_(services.pictures),
+      channels_(services.channels),
+      executor_({.engine = services.engine,
+                 .flags = flags,
+                 .settings = services.settings,
+                 .channels = services.channels,
+                 .text = text_,
+                 .icons = icons_,
+                 .drawer = drawer_,
+                 .pictures = services.pictures,
+                 .namePlates = services.namePlates,
+                 .highlights = services.highlights,
+                 .seenPictures = services.seenPictures,
+                 .transitions = services.transitions,
+                 .waiter = &token,
+                 .backBuffer = services.draw ? &services.draw->backBuffer : nullptr}) {
     name = "CGameMain::EventProc";
     listenerName = "CGameMain";
     SetProc(0, &CGameMain::EventProc);
@@ -117,26 +121,28 @@ CGameMain::CGameMain(CScriptEngine& engine, persist::SystemData& settings,
 
 CGameMain::~CGameMain() = default;
 
+void CGameMain::SetFps(std::uint32_t fps) {
+    if (services_.draw) services_.draw->SetFps(fps);
+}
+
+CDirectDrawSurface* CGameMain::BackBuffer() const {
+    return services_.draw ? &services_.draw->backBuffer : nullptr;
+}
+
 bool CGameMain::StartStory(std::string_view script) {
     script::PlayState& s = engine_.State();
     s = script::PlayState{};
     engine_.Variables().ResetGameVariables();
     if (!engine_.LoadScript(script)) return false;
-    waiting = advanceRequest = autoMode = readSkipMode = windowHidden = hideRequest = 0;
-    backlogRequest = endOfStory = nameFollowOn = choiceKeyStep = voiceReplay = 0;
-    pendingAction = kActionNone;
-    revealState = -1;
+    waiting = advanceRequest = autoMode = readSkipMode = windowHidden = hideRequest = false;
+    backlogRequest = endOfStory = nameFollowOn = voiceReplay = false;
+    choiceKeyStep = 0;
+    pendingAction = StoryAction::None;
+    reveal = RevealState::Shown;
     shown_ = 0;
-    waitingForVoice_ = 0;
+    waitingForVoice_ = false;
     autoTimer = {};
     flags = {};
-    executorSettings_.skipEffects = settings_.skipEffects != 0;
-    executorSettings_.bgmVolume = settings_.bgmVolume;
-    executorSettings_.seVolume = settings_.seVolume;
-    executorSettings_.voiceVolume = settings_.voiceVolume;
-    executorSettings_.text = {std::string(persist::FieldText(settings_.fontName)),
-                              settings_.antialias != 0, settings_.bold != 0, settings_.shadow != 0,
-                              settings_.outline != 0};
     scene_ = std::make_unique<scene::CSceneRenderer>(s.imagePool);
     if (scene_->Create() != 0) {
         ErrorLog().Log("CGameMain::StartStory: no scene pictures; the scene is not shown");
@@ -145,24 +151,8 @@ bool CGameMain::StartStory(std::string_view script) {
         scene_->pictures = pictures_;
         message::ResetWindowObjects(scene_->pool, s.objects, WindowColours());
     }
-    if (!text_) text_ = std::make_unique<CTextRenderer>();
+    executor_.SetScene(scene_.get());
     icons_.SetTable(&engine_.Icons(), pictures_);
-    target_ = {};
-    target_.engine = &engine_;
-    target_.scene = scene_.get();
-    target_.flags = &flags;
-    target_.settings = &executorSettings_;
-    target_.pictures = pictures_;
-    target_.text = text_.get();
-    target_.icons = &icons_;
-    target_.transitions = theApp ? GameApp()->transitions.get() : nullptr;
-    target_.waiter = &token;
-    target_.backBuffer = theApp ? &theApp->draw.backBuffer : nullptr;
-    target_.drawer = &drawer_;
-    target_.now = [] { return Now(); };
-    target_.setChannelVolume = [this](int channel, int attenuation) {
-        SetChannelVolume(channels_[static_cast<std::size_t>(channel)], attenuation);
-    };
     AttachScreen();
     SetFps(kNormalFps);
     StartTask(PriorityNormal);
@@ -176,7 +166,7 @@ message::WindowLook CGameMain::WindowColours() const {
 }
 
 // One line through ReadLine, written to the trace when one is kept.
-int CGameMain::ReadTracedLine() {
+ScriptStep CGameMain::ReadTracedLine() {
     if (!trace) return engine_.ReadLine();
     // Taken before the read: a jump to another file replaces the lines.
     const std::int32_t index = engine_.State().lineIndex;
@@ -184,9 +174,10 @@ int CGameMain::ReadTracedLine() {
     const script::ScriptLine* line = engine_.LineAt(index);
     const std::string text = line ? Shown(line->text) : std::string();
     const std::int32_t physical = line ? line->physicalLine : 0;
-    const int code = engine_.ReadLine();
-    std::fprintf(trace, "%s\t%d\t%d\t%d\t%s\n", file.c_str(), index, physical, code, text.c_str());
-    return code;
+    const ScriptStep step = engine_.ReadLine();
+    std::fprintf(trace, "%s\t%d\t%d\t%d\t%s\n", file.c_str(), index, physical,
+                 static_cast<int>(step.code), text.c_str());
+    return step;
 }
 
 void CGameMain::StepScript() {
@@ -196,33 +187,46 @@ void CGameMain::StepScript() {
             // Running off the end would read empty lines for ever: the story ends instead.
             ErrorLog().Log("CGameMain: %s ends without an end line; the story ends",
                            std::string(engine_.State().scriptName.View()).c_str());
-            endOfStory = 1;
+            endOfStory = true;
             return;
         }
-        const int code = ReadTracedLine();
-        if (code == script::kStepExecute) {
-            if (target_.scene) script::ExecuteCommand(target_);
-            continue;
-        }
-        if (!Stops(code)) continue;
-        if (target_.scene) script::ExecuteCommand(target_);
-        AfterStop(code);
+        const ScriptStep step = ReadTracedLine();
+        const bool stops = script::StopsStepper(step.code);
+        if (step.code != StepCode::Execute && !stops) continue;
+        executor_.Run(step.command);
+        if (!stops) continue;
+        AfterStop(step.code);
         return;
     }
 }
 
-void CGameMain::AfterStop(int code) {
-    if (code == 2) MarkRead();
-    if (code == 2 || code == 3 || code == 17) AdjustSkipAtWait();
-    if (code == 2 || code == 3 || code == 22) StartWait(code);
-    if (code == script::kStepLayer) {
-        // The next scene draws its layers by priority ("ChrSetPry" may have changed them).
-        scene::SceneState& next = engine_.State().nextScene;
-        scene::SortLayers(next.layers, next.drawOrder);
+void CGameMain::AfterStop(StepCode code) {
+    switch (code) {
+        case StepCode::ClickWait:
+            MarkRead();
+            AdjustSkipAtWait();
+            return StartWait(code);
+        case StepCode::TimedWait:
+            AdjustSkipAtWait();
+            return StartWait(code);
+        case StepCode::Name:
+            return StartWait(code);
+        case StepCode::Layer: {
+            // The next scene draws its layers by priority ("ChrSetPry" may have changed them).
+            scene::SceneState& next = engine_.State().nextScene;
+            return scene::SortLayers(next.layers, next.drawOrder);
+        }
+        case StepCode::TextChoice:
+            AdjustSkipAtWait();
+            return StartTextChoice();
+        case StepCode::MaskChoice:
+            return StartPictureChoice();
+        case StepCode::EndOfStory:
+            endOfStory = true;
+            return;
+        default:
+            return;
     }
-    if (code == 17) StartTextChoice();
-    if (code == 18) StartPictureChoice();
-    if (code == 20) endOfStory = 1;
 }
 
 // "KW": the line is marked read; the play state notes whether it had been read before.
@@ -238,7 +242,7 @@ void CGameMain::MarkRead() {
 void CGameMain::AdjustSkipAtWait() {
     const bool readBefore = engine_.State().readBefore != 0;
     if (readSkipMode) {
-        if (!flags.skipMode && readBefore) RequestAction(kActionSkip);
+        if (!flags.skipMode && readBefore) RequestAction(StoryAction::Skip);
         if (flags.skipMode && !readBefore) {
             PlayPageVoices();
             SetSkip(false);
@@ -272,15 +276,15 @@ int CGameMain::PageCharacters() const {
         .page.count;
 }
 
-void CGameMain::StartWait(int code) {
-    waiting = 1;
+void CGameMain::StartWait(StepCode code) {
+    waiting = true;
     if (flags.revealRestart) {
         shown_ = drawnChars_ = 0;
-        flags.revealRestart = 0;
+        flags.revealRestart = false;
     }
-    if (code == 22) {
-        revealState = 0;
-        nameFollowOn = 1;
+    if (code == StepCode::Name) {
+        reveal = RevealState::FinishNow;
+        nameFollowOn = true;
         if (shown_ >= PageCharacters()) flags.waitTimer.Start(Now(), 1);
     } else {
         StartReveal();
@@ -289,20 +293,20 @@ void CGameMain::StartWait(int code) {
 }
 
 void CGameMain::StartReveal() {
-    revealState = settings_.textSpeed == 0 ? 0 : kRevealStart;
+    reveal = settings_.textSpeed == 0 ? RevealState::FinishNow : RevealState::Revealing;
     lastReveal_ = Now();
 }
 
 void CGameMain::FinishReveal() {
     shown_ = PageCharacters();
-    revealState = -1;
+    reveal = RevealState::Shown;
     DrawWholePage();
     if (nameFollowOn) {
         flags.waitTimer.Start(Now(), 1);
         return;
     }
     if (flags.skipMode) {
-        advanceRequest = 1;
+        advanceRequest = true;
     } else if (autoMode && !flags.waitTimer.on) {
         StartAutoWait();
     }
@@ -310,15 +314,15 @@ void CGameMain::FinishReveal() {
 
 // With a voice playing, auto mode waits for it and then the after-voice delay.
 void CGameMain::StartAutoWait() {
-    waitingForVoice_ = VoicePlays() ? 1 : 0;
+    waitingForVoice_ = VoicePlays();
     autoTimer = {};
     if (!waitingForVoice_)
         autoTimer.Start(Now(), static_cast<std::uint32_t>(settings_.autoSpeedSilent + 1) * 500);
 }
 
 void CGameMain::Reveal() {
-    if (revealState < 0 || !waiting) return;
-    if (flags.skipMode || revealState == 0) return FinishReveal();
+    if (reveal == RevealState::Shown || !waiting) return;
+    if (flags.skipMode || reveal == RevealState::FinishNow) return FinishReveal();
     const std::uint32_t interval = static_cast<std::uint32_t>(settings_.textSpeed) * 20;
     while (shown_ < PageCharacters() && Now() - lastReveal_ >= interval) {
         ++shown_;
@@ -330,66 +334,66 @@ void CGameMain::Reveal() {
 
 bool CGameMain::TimerExpired(script::OneShotTimer& timer) {
     if (!timer.on || Now() - timer.start <= timer.duration) return false;
-    timer.on = 0;
+    timer.on = false;
     return true;
 }
 
 void CGameMain::EventProc() {
     if (token.StillWaiting()) return;
     if (rebuildRequest_) {
-        rebuildRequest_ = 0;
+        rebuildRequest_ = false;
         RebuildScreen();
     }
     if (ending_) {
         if (!fading_) FinishStory();
         return;
     }
-    if (voiceReplay && !VoicePlays()) voiceReplay = 0;
+    if (voiceReplay && !VoicePlays()) voiceReplay = false;
     if (endOfStory || flags.titleReturn) return EndStory();
-    if (pendingAction != kActionNone) {
-        const int code = pendingAction;
-        pendingAction = kActionNone;
-        return CarryOutAction(code);
+    if (pendingAction != StoryAction::None) {
+        const StoryAction action = pendingAction;
+        pendingAction = StoryAction::None;
+        return CarryOutAction(action);
     }
     if (backlogRequest) {
-        backlogRequest = 0;
-        CarryOutAction(kActionBacklog);
+        backlogRequest = false;
+        CarryOutAction(StoryAction::Backlog);
     }
     if (settings_.lowerMusicDuringVoice)
-        LowerMusicDuringVoice(channels_, settings_.bgmVolume * kVolumeStep);
+        LowerMusicDuringVoice(channels_, persist::ChannelSoundSettings(settings_)[0].volume);
     if (advanceRequest) Advance();
     if (hideRequest) {
-        hideRequest = 0;
-        if (!flags.skipMode) RequestAction(kActionHide);
+        hideRequest = false;
+        if (!flags.skipMode) RequestAction(StoryAction::Hide);
     }
     StepChoiceHighlight();
     if (TimerExpired(flags.waitTimer)) {
-        waiting = 0;
-        nameFollowOn = 0;
+        waiting = false;
+        nameFollowOn = false;
     }
     if (!waiting && !flags.waitTimer.on) {
         StepScript();
         return;
     }
-    if (autoMode && waitingForVoice_ && revealState < 0 && !VoicePlays()) {
-        waitingForVoice_ = 0;
+    if (autoMode && waitingForVoice_ && reveal == RevealState::Shown && !VoicePlays()) {
+        waitingForVoice_ = false;
         autoTimer.Start(Now(), static_cast<std::uint32_t>(settings_.autoSpeedVoiced + 1) * 500);
     }
-    if (autoMode && revealState < 0 && TimerExpired(autoTimer)) advanceRequest = 1;
+    if (autoMode && reveal == RevealState::Shown && TimerExpired(autoTimer)) advanceRequest = true;
     // Skip switched on at a page already shown goes on from it.
-    if (flags.skipMode && waiting && revealState < 0 && !nameFollowOn) advanceRequest = 1;
+    if (flags.skipMode && waiting && reveal == RevealState::Shown && !nameFollowOn)
+        advanceRequest = true;
     Reveal();
 }
 
 void CGameMain::Advance() {
-    advanceRequest = 0;
-    if (!flags.skipMode && !autoMode && ButtonAt(Mouse().x, Mouse().y) != 0) {
-        return RequestAction(ButtonAt(Mouse().x, Mouse().y));
-    }
+    advanceRequest = false;
+    const StoryAction button = ButtonAt(Mouse().x, Mouse().y);
+    if (!flags.skipMode && !autoMode && button != StoryAction::None) return RequestAction(button);
     if (engine_.State().sysLock) return;
     if (windowHidden) {
         StartScreenFade(kWindowFade);
-        windowHidden = 0;
+        windowHidden = false;
         return;
     }
     if (!waiting) return;
@@ -397,71 +401,58 @@ void CGameMain::Advance() {
         ClickOnChoice();
         return;
     }
-    if (revealState >= 0) {
-        revealState = 0;
+    if (reveal != RevealState::Shown) {
+        reveal = RevealState::FinishNow;
         return;
     }
-    waiting = 0;
-    voiceReplay = 0;
+    waiting = false;
+    voiceReplay = false;
     for (std::size_t c = kFirstVoiceChannel; c < channels_.size(); ++c) channels_[c].StopNow();
 }
 
-void CGameMain::RequestAction(int code) {
-    pendingAction = code;
+void CGameMain::RequestAction(StoryAction action) {
+    pendingAction = action;
 }
 
-void CGameMain::CarryOutAction(int code) {
-    switch (code) {
-        case kActionAuto:
-            autoMode = autoMode ? 0 : 1;
+void CGameMain::CarryOutAction(StoryAction action) {
+    switch (action) {
+        case StoryAction::Auto:
+            autoMode = !autoMode;
             autoTimer = {};
-            waitingForVoice_ = 0;
-            if (autoMode && revealState < 0) StartAutoWait();
+            waitingForVoice_ = false;
+            if (autoMode && reveal == RevealState::Shown) StartAutoWait();
             return;
-        case kActionSkip:
-            readSkipMode = 0;
+        case StoryAction::Skip:
+            readSkipMode = false;
             SetSkip(!flags.skipMode);
             return;
-        case kActionHide:
+        case StoryAction::Hide:
             StartScreenFade(kWindowFade);
-            windowHidden = 1;
+            windowHidden = true;
             return;
-        case kActionTitle:
-            flags.titleReturn = 1;
+        case StoryAction::Title:
+            flags.titleReturn = true;
             return;
-        case kActionVoiceReplay:
+        case StoryAction::VoiceReplay:
             PlayPageVoices();
-            voiceReplay = VoicePlays() ? 1 : 0;
+            voiceReplay = VoicePlays();
             return;
-        default: {
-            static constexpr const char* kNames[] = {"",
-                                                     "the option dialog",
-                                                     "the option dialog",
-                                                     "the option dialog",
-                                                     "the option dialog",
-                                                     "the backlog",
-                                                     "",
-                                                     "",
-                                                     "the save screen",
-                                                     "the load screen",
-                                                     "",
-                                                     "voice replay"};
-            ErrorLog().Log("CGameMain: %s is not available yet (action %d)",
-                           code > 0 && code <= kActionLoad ? kNames[code] : "?", code);
+        default:
+            ErrorLog().Log("CGameMain: %s is not available yet (action %d)", ActionName(action),
+                           static_cast<int>(action));
             return;
-        }
     }
 }
 
 void CGameMain::SetSkip(bool on) {
     if (on && engine_.State().choiceRunning) return;
-    flags.skipMode = on ? 1 : 0;
+    flags.skipMode = on;
     SetFps(on ? 0 : kNormalFps);
 }
 
 bool CGameMain::SwitchOffAutoOrSkip() {
     if (autoMode) {
-        autoMode = 0;
+        autoMode = false;
         autoTimer = {};
         return true;
     }
@@ -476,12 +467,12 @@ bool CGameMain::SwitchOffAutoOrSkip() {
 void CGameMain::EndStory() {
     SetFps(kNormalFps);
     StartScreenFade(kClosingFade);
-    ending_ = 1;
+    ending_ = true;
 }
 
 void CGameMain::FinishStory() {
     ErrorLog().Log("CGameMain: the story ends");
-    ending_ = 0;
+    ending_ = false;
     drawer_.killed = 1;
     EndTask();
     if (onStoryEnd) onStoryEnd();
@@ -489,40 +480,40 @@ void CGameMain::FinishStory() {
 
 std::int32_t CGameMain::WndProc(WindowId, std::uint32_t message, std::uint32_t wParam,
                                 std::int32_t lParam) {
-    if (DisplayMessageName(message)) rebuildRequest_ = 1;
+    if (DisplayMessageName(message)) rebuildRequest_ = true;
     if (engine_.State().sysLock) return 0;
     switch (message) {
         case platform::WM_LBUTTONUP:
             // A click takes the choice under the pointer, whatever the keys highlighted.
             HighlightChoiceAt(PointerX(lParam), PointerY(lParam));
             if (readSkipMode) {
-                advanceRequest = 1;
+                advanceRequest = true;
             } else if (!SwitchOffAutoOrSkip()) {
-                advanceRequest = 1;
+                advanceRequest = true;
             }
             if (flags.waitTimer.on) {
                 flags.waitTimer = {};
-                waiting = 0;
+                waiting = false;
             }
             return 0;
         case platform::WM_MOUSEMOVE: {
-            const int button = ButtonAt(PointerX(lParam), PointerY(lParam));
-            if (button != hoveredButton) flags.redrawWindow = 1;
+            const StoryAction button = ButtonAt(PointerX(lParam), PointerY(lParam));
+            if (button != hoveredButton) flags.redrawWindow = true;
             hoveredButton = button;
             HighlightChoiceAt(PointerX(lParam), PointerY(lParam));
             return 0;
         }
         case platform::WM_RBUTTONUP:
             if (readSkipMode) {
-                readSkipMode = 0;
+                readSkipMode = false;
                 SetSkip(false);
             } else if (!SwitchOffAutoOrSkip()) {
-                hideRequest = 1;
+                hideRequest = true;
             }
             return 0;
         case platform::WM_MOUSEWHEEL:
             if (static_cast<std::int16_t>(wParam >> 16) > 0 && !SwitchOffAutoOrSkip())
-                backlogRequest = 1;
+                backlogRequest = true;
             return 0;
         case platform::WM_KEYUP:
             KeyUp(wParam);
@@ -536,21 +527,21 @@ void CGameMain::KeyUp(std::uint32_t key) {
     switch (key) {
         case platform::VK_RETURN:
         case platform::VK_SPACE:
-            if (!SwitchOffAutoOrSkip()) advanceRequest = 1;
+            if (!SwitchOffAutoOrSkip()) advanceRequest = true;
             if (flags.waitTimer.on) {
                 flags.waitTimer = {};
-                waiting = 0;
+                waiting = false;
             }
             return;
         case platform::VK_CONTROL:
-            RequestAction(kActionSkip);
+            RequestAction(StoryAction::Skip);
             return;
         case platform::VK_ESCAPE:
         case 'W':
-            if (!SwitchOffAutoOrSkip()) hideRequest = 1;
+            if (!SwitchOffAutoOrSkip()) hideRequest = true;
             return;
         case platform::VK_PRIOR:
-            if (!SwitchOffAutoOrSkip()) backlogRequest = 1;
+            if (!SwitchOffAutoOrSkip()) backlogRequest = true;
             return;
         case platform::VK_UP:
             choiceKeyStep = -1;
@@ -559,13 +550,13 @@ void CGameMain::KeyUp(std::uint32_t key) {
             choiceKeyStep = 1;
             return;
         case 'A':
-            RequestAction(kActionAuto);
+            RequestAction(StoryAction::Auto);
             return;
         case 'S':
-            RequestAction(kActionSave);
+            RequestAction(StoryAction::Save);
             return;
         case 'V':
-            RequestAction(kActionVoiceReplay);
+            RequestAction(StoryAction::VoiceReplay);
             return;
         default:
             return;
@@ -575,17 +566,17 @@ void CGameMain::KeyUp(std::uint32_t key) {
 void CGameMain::MenuCommand(std::uint32_t id) {
     switch (id) {
         case kCommandSave:
-            return RequestAction(kActionSave);
+            return RequestAction(StoryAction::Save);
         case kCommandLoad:
-            return RequestAction(kActionLoad);
+            return RequestAction(StoryAction::Load);
         case kCommandMessageSkip:
-            return RequestAction(kActionSkip);
+            return RequestAction(StoryAction::Skip);
         case kCommandAutoMode:
-            return RequestAction(kActionAuto);
+            return RequestAction(StoryAction::Auto);
         case kCommandReturnToTitle:
-            return RequestAction(kActionTitle);
+            return RequestAction(StoryAction::Title);
         case kCommandOtherSettings:
-            return RequestAction(kActionOptionsFirst);
+            return RequestAction(StoryAction::OptionsFont);
         default:
             return;
     }

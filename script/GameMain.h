@@ -12,14 +12,16 @@
 #include <vector>
 
 #include "graphics/DirectDrawSurface.h"
+#include "graphics/TextRenderer.h"
 #include "message/MesWinDraw.h"
 #include "script/SceneExecutor.h"
+#include "script/ScriptEngine.h"
 #include "script/Select.h"
 #include "sound/SoundChannels.h"
 #include "task/AppTask.h"
 
-class CScriptEngine;
-class CTextRenderer;
+class CDraw;
+class CTaskList;
 namespace persist {
 class CReadRecord;
 struct SystemData;
@@ -40,33 +42,56 @@ StoryRunOptions& StoryOptions();
 // cannot be written.
 bool DumpVariables(CScriptEngine& engine, const std::string& path);
 
+// The player's system actions in a story, by their numbers.
+enum class StoryAction : std::int32_t {
+    None = 0,
+    OptionsFont = 1,
+    OptionsMessage = 2,
+    OptionsSound = 3,
+    OptionsOther = 4,
+    Backlog = 5,
+    Auto = 6,
+    Title = 7,
+    Save = 8,
+    Load = 9,
+    Skip = 10,
+    VoiceReplay = 11,
+    Hide = 12,
+};
+
+// Where the reveal of the page stands.
+enum class RevealState {
+    Shown,      // the whole page is shown
+    FinishNow,  // the rest of the page shows on the next frame
+    Revealing,  // characters appear at the text speed
+};
+
 // The message window's buttons at the window's default place (bounds inclusive).
 struct WindowButton {
-    int action, x0, y0, x1, y1;
+    StoryAction action;
+    int x0, y0, x1, y1;
 };
 std::span<const WindowButton> WindowButtons();
 
+// What the story's task works with, given once by the application. The channels are the
+// application's: the title screen and the extras play on them too.
+struct GameMainServices {
+    CScriptEngine& engine;
+    persist::SystemData& settings;
+    std::span<CSoundChannel, kSoundChannels> channels;
+    persist::CReadRecord* readRecord = nullptr;
+    const CArchive* pictures = nullptr;
+    const NamePlateTable* namePlates = nullptr;
+    const HighlightTable* highlights = nullptr;
+    std::vector<std::uint8_t>* seenPictures = nullptr;
+    CDraw* draw = nullptr;       // the frame rate and the back buffer
+    CTaskList* tasks = nullptr;  // the message window's task joins it
+    effects::CTransitions* transitions = nullptr;
+};
+
 class CGameMain : public CAppTask {
   public:
-    // System actions.
-    enum Action {
-        kActionNone = 0,
-        kActionOptionsFirst = 1,
-        kActionOptionsLast = 4,
-        kActionBacklog = 5,
-        kActionAuto = 6,
-        kActionTitle = 7,
-        kActionSave = 8,
-        kActionLoad = 9,
-        kActionSkip = 10,
-        kActionVoiceReplay = 11,
-        kActionHide = 12,
-    };
-
-    // The channels are the application's: the title screen and the extras play on them too.
-    CGameMain(CScriptEngine& engine, persist::SystemData& settings,
-              persist::CReadRecord* readRecord, const CArchive* pictures,
-              std::span<CSoundChannel, kSoundChannels> channels);
+    explicit CGameMain(const GameMainServices& services);
     ~CGameMain() override;
 
     // Starts a story at the first line of `script`: the game variables and windows reset, the
@@ -78,7 +103,7 @@ class CGameMain : public CAppTask {
     std::int32_t WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
                          std::int32_t lParam) override;
     void MenuCommand(std::uint32_t id) override;
-    void RequestAction(int code);
+    void RequestAction(StoryAction action);
     // The screen rebuilt from the play state: after a game is loaded, and after the display's
     // surfaces were made again (the work pictures come back empty).
     void RebuildScreen();
@@ -88,36 +113,37 @@ class CGameMain : public CAppTask {
     // The trace file, borrowed; null writes none.
     std::FILE* trace = nullptr;
 
-    std::int32_t waiting = 0;
-    std::int32_t revealState = -1;  // 8 revealing, 0 finish at once, -1 shown
-    std::int32_t advanceRequest = 0;
+    bool waiting = false;
+    RevealState reveal = RevealState::Shown;
+    bool advanceRequest = false;
     script::OneShotTimer autoTimer;
-    std::int32_t autoMode = 0;
-    std::int32_t readSkipMode = 0;
-    std::int32_t windowHidden = 0;
-    std::int32_t hideRequest = 0;
-    std::int32_t backlogRequest = 0;
-    std::int32_t pendingAction = kActionNone;
-    std::int32_t endOfStory = 0;
-    std::int32_t nameFollowOn = 0;
-    std::int32_t choiceKeyStep = 0;
-    std::int32_t voiceReplay = 0;
-    std::int32_t hoveredButton = 0;
+    bool autoMode = false;
+    bool readSkipMode = false;
+    bool windowHidden = false;
+    bool hideRequest = false;
+    bool backlogRequest = false;
+    StoryAction pendingAction = StoryAction::None;
+    bool endOfStory = false;
+    bool nameFollowOn = false;
+    std::int32_t choiceKeyStep = 0;  // -1 up, 1 down
+    bool voiceReplay = false;
+    StoryAction hoveredButton = StoryAction::None;
     script::MainTaskFlags flags;
 
   private:
-    int ReadTracedLine();
-    void AfterStop(int code);
+    ScriptStep ReadTracedLine();
+    void AfterStop(script::StepCode code);
     void AdjustSkipAtWait();
-    void StartWait(int code);
+    void StartWait(script::StepCode code);
     void StartReveal();
     void FinishReveal();
     void StartAutoWait();
     void Reveal();
     void Advance();
-    void CarryOutAction(int code);
+    void CarryOutAction(StoryAction action);
     bool SwitchOffAutoOrSkip();
     void SetSkip(bool on);
+    void SetFps(std::uint32_t fps);
     void EndStory();
     void FinishStory();
     // Choices (GameMainChoice.cpp).
@@ -152,30 +178,32 @@ class CGameMain : public CAppTask {
     bool WindowShown() const;
     message::WindowLook WindowColours() const;
 
+    message::TextOptions TextOptions() const { return script::TextOptionsOf(settings_); }
+    CDirectDrawSurface* BackBuffer() const;
+
+    GameMainServices services_;
     CScriptEngine& engine_;
     persist::SystemData& settings_;
     persist::CReadRecord* readRecord_;
     const CArchive* pictures_;
-    std::unique_ptr<scene::CSceneRenderer> scene_;
-    std::unique_ptr<CTextRenderer> text_;
-    message::CIconPictures icons_;
-    script::ExecutorSettings executorSettings_;
-    script::SceneCommandTarget target_;
-    std::int32_t waitingForVoice_ = 0;  // auto mode: the after-voice delay starts when it ends
-    std::int32_t shown_ = 0;            // characters of the page shown so far
-    std::uint32_t lastReveal_ = 0;      // when the last character appeared
     std::span<CSoundChannel, kSoundChannels> channels_;
+    std::unique_ptr<scene::CSceneRenderer> scene_;
+    CTextRenderer text_;
+    message::CIconPictures icons_;
     message::CMesWinDraw drawer_;
+    script::CSceneExecutor executor_;
+    bool waitingForVoice_ = false;  // auto mode: the after-voice delay starts when it ends
+    std::int32_t shown_ = 0;        // characters of the page shown so far
+    std::uint32_t lastReveal_ = 0;  // when the last character appeared
     script::CSelect select_;
     std::array<message::Page, script::kTextChoiceCount> choicePages_;  // the boxes' texts
     CDirectDrawSurface systemSheet_;  // "SYSWIN.BMP": the wait icon
     CDirectDrawSurface fadeFrom_;     // the screen when a fade started
     std::uint32_t fadeStart_ = 0;
     std::uint32_t fadeLength_ = 0;
-    std::int32_t fading_ = 0;
-    std::int32_t ending_ = 0;  // the closing fade to black runs
-    std::int32_t drawnChars_ = 0;
-    std::int32_t rebuildRequest_ = 0;  // the display changed: rebuild on the next frame  //
-                                       // characters of the page drawn into the text picture
+    bool fading_ = false;
+    bool ending_ = false;          // the closing fade to black runs
+    std::int32_t drawnChars_ = 0;  // characters of the page drawn into the text picture
+    bool rebuildRequest_ = false;  // the display changed: rebuild on the next frame
     std::uint32_t frames_ = 0;
 };

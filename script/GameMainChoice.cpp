@@ -24,10 +24,10 @@ constexpr int kHighlightColour[3] = {70, 96, 160};
 
 // A choice waits for the player: auto and skip mode stop and a pending advance is dropped.
 void CGameMain::StopForChoice() {
-    autoMode = 0;
+    autoMode = false;
     autoTimer = {};
     SetSkip(false);
-    advanceRequest = 0;
+    advanceRequest = false;
 }
 
 // The boxes of the text choices: their places and their centred lines. Returns how many.
@@ -74,10 +74,10 @@ void CGameMain::StartTextChoice() {
     if (select_.highlighted < 0 && settings_.choiceMouseFollow)
         select_.highlighted = select_.NextChoosable(-1, 1);
     s.choiceMode = 1;
-    waiting = 1;
-    revealState = 0;
+    waiting = true;
+    reveal = RevealState::FinishNow;
     shown_ = drawnChars_ = 0;
-    flags.redrawWindow = 1;
+    flags.redrawWindow = true;
 }
 
 // The mask picture and the key colours of the picture choices. Returns how many areas.
@@ -96,8 +96,8 @@ void CGameMain::StartPictureChoice() {
         return;
     }
     s.choiceMode = 2;
-    waiting = 1;
-    revealState = 0;  // the question written before the choice shows whole
+    waiting = true;
+    reveal = RevealState::FinishNow;  // the question written before the choice shows whole
 }
 
 // A click while a choice runs: the highlighted text choice, or the picture area under the mouse.
@@ -125,16 +125,16 @@ void CGameMain::TakeChoice(std::string_view label) {
         picture->alpha.Fill(0);
     }
     engine_.GoToLabel(label);
-    waiting = 0;
-    revealState = -1;
+    waiting = false;
+    reveal = RevealState::Shown;
     shown_ = drawnChars_ = 0;
-    flags.redrawWindow = 1;
+    flags.redrawWindow = true;
 }
 
 void CGameMain::HighlightChoiceAt(int x, int y) {
     if (engine_.State().choiceMode != 1) return;
     const int under = select_.HitTestText(x, y);
-    if (under != select_.highlighted) flags.redrawWindow = 1;
+    if (under != select_.highlighted) flags.redrawWindow = true;
     select_.highlighted = under;
 }
 
@@ -146,7 +146,7 @@ void CGameMain::StepChoiceHighlight() {
     int from = select_.highlighted;
     if (from < 0) from = step > 0 ? -1 : static_cast<int>(script::kTextChoiceCount);
     select_.highlighted = select_.NextChoosable(from, step);
-    flags.redrawWindow = 1;
+    flags.redrawWindow = true;
 }
 
 void CGameMain::DrawChoices(CDirectDrawSurface& back) {
@@ -159,6 +159,6 @@ void CGameMain::DrawChoices(CDirectDrawSurface& back) {
         back.TintRect(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1,
                       lit ? kHighlightOpacity : kBoxOpacity, colour[0], colour[1], colour[2]);
         const message::Page& box = choicePages_[static_cast<std::size_t>(i)];
-        message::DrawPageRange(back, box, *text_, executorSettings_.text, icons_, 0, box.count);
+        message::DrawPageRange(back, box, text_, TextOptions(), icons_, 0, box.count);
     }
 }

@@ -3,12 +3,12 @@
 // fades when the window is hidden or shown and when the story closes.
 #include <algorithm>
 
-#include "app/TKSApp.h"
 #include "base/FrameTimer.h"
 #include "graphics/SceneRenderer.h"
 #include "message/MessageWindow.h"
 #include "script/GameMain.h"
 #include "script/ScriptEngine.h"
+#include "task/TaskList.h"
 
 namespace {
 
@@ -17,25 +17,21 @@ constexpr int kWaitIconY = 540;
 constexpr int kWaitIconPeriod = 20;  // frames shown, then frames hidden
 constexpr int kHoverOpacity = 72;
 
-CDirectDrawSurface* BackBuffer() {
-    return theApp ? &theApp->draw.backBuffer : nullptr;
-}
-
 }  // namespace
 
 bool CGameMain::WindowShown() const {
-    return windowHidden == 0;
+    return !windowHidden;
 }
 
 // The drawer and the task list see this story's scene; the system sheet is read again.
 void CGameMain::AttachScreen() {
     drawnChars_ = 0;
-    fading_ = ending_ = 0;
+    fading_ = ending_ = false;
     if (!scene_) return;
     drawer_.Attach(scene_.get(), &engine_.State().objects, BackBuffer());
     drawer_.windowShown = 1;
-    if (theApp && !theApp->tasks.Contains(&drawer_))
-        theApp->tasks.Add(&drawer_, PriorityMessageWindow);
+    if (services_.tasks && !services_.tasks->Contains(&drawer_))
+        services_.tasks->Add(&drawer_, PriorityMessageWindow);
     if (!systemSheet_.HasPixels())
         systemSheet_.CreateFromFile(message::SystemSheetName(), pictures_);
     scene_->Compose(scene_->scenePicture, engine_.State().currentScene);
@@ -55,11 +51,11 @@ void CGameMain::RebuildScreen() {
             s.objects.layers[static_cast<std::size_t>(message::TextObject(w))];
         CDirectDrawSurface* picture = scene_->pool.Surface(text.image);
         if (!picture || w == s.currentWindow) continue;
-        message::DrawPage(*picture, s.windows[static_cast<std::size_t>(w)].page, *text_,
-                          executorSettings_.text, icons_);
+        message::DrawPage(*picture, s.windows[static_cast<std::size_t>(w)].page, text_,
+                          TextOptions(), icons_);
     }
     drawnChars_ = 0;
-    if (revealState < 0) {
+    if (reveal == RevealState::Shown) {
         DrawWholePage();
     } else {
         DrawRevealedText();
@@ -68,7 +64,7 @@ void CGameMain::RebuildScreen() {
     if (s.choiceMode == 2) RegisterPictureChoice();
     scene_->Compose(scene_->previousPicture, s.currentScene);
     scene_->Compose(scene_->scenePicture, s.currentScene);
-    flags.redrawWindow = 1;
+    flags.redrawWindow = true;
 }
 
 CDirectDrawSurface* CGameMain::TextPicture() {
@@ -83,10 +79,10 @@ CDirectDrawSurface* CGameMain::TextPicture() {
 void CGameMain::DrawRevealedText() {
     CDirectDrawSurface* picture = TextPicture();
     if (!picture || shown_ <= drawnChars_) return;
-    message::DrawPageRange(*picture, engine_.State().CurrentWindow().page, *text_,
-                           executorSettings_.text, icons_, drawnChars_, shown_);
+    message::DrawPageRange(*picture, engine_.State().CurrentWindow().page, text_, TextOptions(),
+                           icons_, drawnChars_, shown_);
     drawnChars_ = shown_;
-    flags.redrawWindow = 1;
+    flags.redrawWindow = true;
 }
 
 // The whole page with its ruby, as it stands when the reveal has finished.
@@ -97,13 +93,12 @@ void CGameMain::DrawWholePage() {
     if (engine_.State().choiceMode == 1) {
         picture->FillRect(0, 0, picture->Width(), picture->Height(), 0, 0, 0);
         picture->alpha.Fill(0);
-        flags.redrawWindow = 1;
+        flags.redrawWindow = true;
         return;
     }
-    message::DrawPage(*picture, engine_.State().CurrentWindow().page, *text_,
-                      executorSettings_.text, icons_);
+    message::DrawPage(*picture, engine_.State().CurrentWindow().page, text_, TextOptions(), icons_);
     drawnChars_ = shown_;
-    flags.redrawWindow = 1;
+    flags.redrawWindow = true;
 }
 
 // Phase 1, every frame: nothing while a transition or another screen owns the back buffer.
@@ -111,7 +106,7 @@ void CGameMain::Draw() {
     ++frames_;
     CDirectDrawSurface* back = BackBuffer();
     if (!back || !scene_ || token.StillWaiting()) {
-        fading_ = 0;
+        fading_ = false;
         return;
     }
     DrawFrame(*back);
@@ -132,15 +127,15 @@ void CGameMain::DrawFrame(CDirectDrawSurface& back) {
         back.Blt(0, 0, scene::kScreenWidth, scene::kScreenHeight, scene_->framePicture, 0, 0,
                  BlendCopy);
     }
-    flags.redrawWindow = 0;
+    flags.redrawWindow = false;
 }
 
 // While the page waits for the player the icon blinks; during a voice replay it stays lit.
 void CGameMain::DrawWaitIcon(CDirectDrawSurface& back) {
     if (!systemSheet_.HasPixels()) return;
     const script::PlayState& s = engine_.State();
-    const bool pageWaits =
-        waiting && revealState < 0 && !nameFollowOn && s.waitIcon != 0 && s.choiceMode == 0;
+    const bool pageWaits = waiting && reveal == RevealState::Shown && !nameFollowOn &&
+                           s.waitIcon != 0 && s.choiceMode == 0;
     const bool lit = (frames_ / kWaitIconPeriod) % 2 == 0;
     if (voiceReplay || (pageWaits && lit))
         message::DrawSystemPart(back, systemSheet_, message::SystemPart::WaitIcon, kWaitIconX,
@@ -151,7 +146,7 @@ void CGameMain::DrawWaitIcon(CDirectDrawSurface& back) {
 void CGameMain::DrawHoveredButton(CDirectDrawSurface& back) {
     const scene::SceneLayer& frame =
         engine_.State().objects.layers[static_cast<std::size_t>(message::FrameObject(0))];
-    if (hoveredButton == 0 || frame.visible != 1 || frame.kind != 1) return;
+    if (hoveredButton == StoryAction::None || frame.visible != 1 || frame.kind != 1) return;
     for (const WindowButton& b : WindowButtons()) {
         if (b.action == hoveredButton)
             back.TintRect(b.x0, b.y0, b.x1 - b.x0 + 1, b.y1 - b.y0 + 1, kHoverOpacity, 255, 255,
@@ -168,8 +163,8 @@ void CGameMain::StartScreenFade(std::uint32_t ms) {
                   BlendCopy);
     fadeStart_ = Now();
     fadeLength_ = std::max<std::uint32_t>(ms, 1);
-    fading_ = 1;
-    flags.redrawWindow = 1;
+    fading_ = true;
+    flags.redrawWindow = true;
 }
 
 void CGameMain::DrawScreenFade(CDirectDrawSurface& back) {
@@ -182,5 +177,5 @@ void CGameMain::DrawScreenFade(CDirectDrawSurface& back) {
         back.OpacityBlt(fadeFrom_, 0, 0, scene::kScreenWidth, scene::kScreenHeight,
                         scene_->framePicture, 0, 0, opacity);
     }
-    if (elapsed >= fadeLength_) fading_ = 0;
+    if (elapsed >= fadeLength_) fading_ = false;
 }

@@ -4,11 +4,14 @@
 #include <string>
 
 #include "base/ErrorLog.h"
+#include "base/FrameTimer.h"
 #include "base/SjisText.h"
 #include "effects/Transitions.h"
 #include "graphics/SceneRenderer.h"
 #include "graphics/TextRenderer.h"
 #include "message/MesWinDraw.h"
+#include "persist/SoundSettings.h"
+#include "persist/SystemDataRecord.h"
 #include "res/Text.h"
 #include "resource/Archive.h"
 #include "script/CommandTable.h"
@@ -20,14 +23,14 @@ namespace {
 // The executor sees the command name and the first 20 arguments.
 constexpr std::size_t kSeenArguments = 20;
 constexpr int kCharacterSlots = 5;
-constexpr int kVolumeStep = -70;
 
+// One command's run: the services, the play state and the parse buffers it reads.
 class Executor {
   public:
-    explicit Executor(SceneCommandTarget& t)
-        : t_(t), e_(*t.engine), s_(e_.State()), scene_(*t.scene), flags_(*t.flags) {}
+    Executor(const StoryServices& t, scene::CSceneRenderer* scene)
+        : t_(t), e_(t.engine), s_(e_.State()), scene_(scene), flags_(t.flags) {}
 
-    void Run();
+    void Run(const CommandInfo* command);
 
   private:
     std::string_view Arg(std::size_t n) const {
@@ -35,8 +38,8 @@ class Executor {
     }
     std::int32_t Value(std::size_t n) const { return e_.Variables().ArgumentValue(Arg(n)); }
     bool Is(std::size_t n, std::string_view word) const { return base::EqualsNoCase(Arg(n), word); }
-    bool Skipping() const { return flags_.skipMode != 0; }
-    std::uint32_t Now() const { return t_.now ? t_.now() : 0; }
+    bool Skipping() const { return flags_.skipMode; }
+    bool SkipsEffects() const { return Skipping() || t_.settings.skipEffects != 0; }
     scene::SceneLayer* Character(std::int32_t slot) {
         if (slot < 0 || slot >= kCharacterSlots) return nullptr;
         return &s_.nextScene.layers[static_cast<std::size_t>(slot + 1)];
@@ -53,14 +56,17 @@ class Executor {
     bool StartTransition();
     void Effect();
     void Sound(CommandId id);
+    void PlaySound(int channel, ChannelRecord& record);
+    void StartFadeWait(std::int32_t ms);
+    void GiveGroupVolume(int channel);
     void WindowCommand(CommandId id);
     void ClearWindow();
     void Skipped(const char* what) const;
 
-    SceneCommandTarget& t_;
+    const StoryServices& t_;
     CScriptEngine& e_;
     PlayState& s_;
-    scene::CSceneRenderer& scene_;
+    scene::CSceneRenderer* scene_;
     MainTaskFlags& flags_;
 };
 
@@ -70,9 +76,7 @@ void Executor::Skipped(const char* what) const {
 }
 
 void Executor::Append(std::string_view text) {
-    const message::IconLookup icons = [this](std::string_view name) {
-        return t_.icons ? t_.icons->Find(name) : -1;
-    };
+    const message::IconLookup icons = [this](std::string_view name) { return t_.icons.Find(name); };
     message::AppendText(Window().page, WindowTextFormat(Window(), e_.Speakers()), text, icons);
 }
 
@@ -84,21 +88,22 @@ void Executor::MessageLine() {
     Append(text);
 }
 
+// A name line (the stepper took the speaker): the speaker's name plate.
 void Executor::NameLine() {
-    if (!t_.text || !t_.settings) return;
+    if (!scene_) return;
     static const NamePlateTable kNoPlates;
     static const HighlightTable kNoHighlights;
-    message::DrawNamePlate(scene_.pool, s_.objects, WindowIndex(), Window().speakerName.View(),
+    message::DrawNamePlate(scene_->pool, s_.objects, WindowIndex(), Window().speakerName.View(),
                            t_.namePlates ? *t_.namePlates : kNoPlates,
-                           t_.highlights ? *t_.highlights : kNoHighlights, t_.pictures, *t_.text,
-                           t_.settings->text);
+                           t_.highlights ? *t_.highlights : kNoHighlights, t_.pictures, t_.text,
+                           TextOptionsOf(t_.settings));
     SortObjects();
-    flags_.redrawWindow = 1;
+    flags_.redrawWindow = true;
 }
 
 void Executor::Layer(CommandId id) {
     scene::SceneState& next = s_.nextScene;
-    scene::ImagePool& pool = scene_.pool;
+    scene::ImagePool& pool = scene_->pool;
     switch (id) {
         case CommandId::BgSet:
             scene::SetLayerPicture(pool, next.layers[0], Arg(1), t_.pictures);
@@ -154,75 +159,116 @@ void Executor::Update() {
     const std::string_view transition = Arg(1);
     const bool scroll =
         base::EqualsNoCase(transition, "Scroll") || base::EqualsNoCase(transition, "Scroll2");
-    const bool atOnce = effects::CTransitions::ShowsAtOnce(transition) ||
-                        (t_.settings && t_.settings->skipEffects) || Skipping();
+    const bool atOnce = effects::CTransitions::ShowsAtOnce(transition) || SkipsEffects();
     // Without the scrolling animation the scroll lands on its end offset at once.
     if (scroll) {
         s_.nextScene.scrollX = Value(4);
         s_.nextScene.scrollY = Value(5);
     }
-    scene_.Commit(s_.nextScene, s_.currentScene);
+    scene_->Commit(s_.nextScene, s_.currentScene);
     if (!atOnce) StartTransition();
-    flags_.redrawWindow = 1;
+    flags_.redrawWindow = true;
 }
 
 // The transition runs from the previous scene to the new one, both with the window objects over
 // them as the screen shows them. False when it did not start: the new scene shows at once.
 bool Executor::StartTransition() {
     if (!t_.transitions || !t_.backBuffer) return false;
-    const bool windowShown = !t_.drawer || t_.drawer->windowShown != 0;
-    scene_.DrawObjects(scene_.previousPicture, s_.objects, windowShown);
-    scene_.BuildFrame(s_.objects, windowShown);
+    const bool windowShown = t_.drawer.windowShown != 0;
+    scene_->DrawObjects(scene_->previousPicture, s_.objects, windowShown);
+    scene_->BuildFrame(s_.objects, windowShown);
     const effects::ChangeArguments args{[this](std::size_t n) { return Arg(n); },
                                         [this](std::size_t n) { return Value(n); }};
     // The pans move over the background's own picture.
-    const effects::ChangePictures pictures{t_.backBuffer, &scene_.previousPicture,
-                                           &scene_.framePicture,
-                                           scene_.pool.Surface(s_.currentScene.layers[0].image)};
+    const effects::ChangePictures pictures{t_.backBuffer, &scene_->previousPicture,
+                                           &scene_->framePicture,
+                                           scene_->pool.Surface(s_.currentScene.layers[0].image)};
     return t_.transitions->Start(args, pictures, t_.waiter);
 }
 
 void Executor::Effect() {
-    scene_.Compose(scene_.scenePicture, s_.currentScene);
-    if (Skipping() || (t_.settings && t_.settings->skipEffects)) return;
+    scene_->Compose(scene_->scenePicture, s_.currentScene);
+    if (SkipsEffects()) return;
     ErrorLog().Log("Effect: the screen effect %.*s is not available yet; skipped",
                    static_cast<int>(Arg(1).size()), Arg(1).data());
 }
 
 void Executor::Sound(CommandId id) {
-    const int channel = CScriptEngine::ChannelIndex(Arg(1));
+    const int channel = ChannelIndex(Arg(1));
     if (channel < 0) return;
-    const std::size_t fadeWord = id == CommandId::SndPlay ? 5 : 2;
-    if (Is(fadeWord, "FADES")) {
-        if (!Skipping())
-            flags_.waitTimer.Start(Now(),
-                                   static_cast<std::uint32_t>(std::max(Value(fadeWord + 1), 0)));
-        return;
+    ChannelRecord& record = s_.channels[static_cast<std::size_t>(channel)];
+    CSoundChannel& sound = t_.channels[static_cast<std::size_t>(channel)];
+    switch (id) {
+        case CommandId::SndLoad:
+            record.file.Assign(Arg(2));
+            SndLoad(sound, Arg(2));
+            return;
+        case CommandId::SndPlay:
+            return PlaySound(channel, record);
+        case CommandId::SndStop:
+            record.playing = 0;
+            SndStop(sound, Is(2, "FADE") || Is(2, "FADES"), Value(3));
+            if (Is(2, "FADES")) return StartFadeWait(Value(3));
+            if (!Is(2, "FADE")) GiveGroupVolume(channel);
+            return;
+        case CommandId::SndPlayIs:
+            e_.Variables().SetVariable(Arg(2), SndPlayIs(sound));
+            return;
+        default:
+            return;
     }
-    if (Is(fadeWord, "FADE") || !t_.settings || !t_.setChannelVolume) return;
-    const int level = channel <= 1   ? t_.settings->bgmVolume
-                      : channel <= 4 ? t_.settings->seVolume
-                                     : t_.settings->voiceVolume;
-    t_.setChannelVolume(channel, level * kVolumeStep);
+}
+
+// "SndPlay channel, file, loop, , fade word, time". A voice is kept with the page (replays play
+// it); while skipping it is held back, and plays if skip stops at the page.
+void Executor::PlaySound(int channel, ChannelRecord& record) {
+    const std::string_view file = Arg(2);
+    if (channel >= kFirstVoiceChannel) {
+        Window().voices[static_cast<std::size_t>(channel - kFirstVoiceChannel)].Assign(file);
+        if (Skipping()) return;
+    }
+    const bool fade = Is(5, "FADE") || Is(5, "FADES");
+    record.loop = Is(3, "loop") ? 1 : 0;
+    record.playing = 1;
+    if (!base::EqualsNoCase(file, "BUF")) record.file.Assign(file);
+    SndPlay(t_.channels[static_cast<std::size_t>(channel)], file, record.loop, fade, Value(6));
+    if (Is(5, "FADES")) return StartFadeWait(Value(6));
+    if (!fade) GiveGroupVolume(channel);
+}
+
+// "FADES": the script waits for the fade; skip mode does not wait.
+void Executor::StartFadeWait(std::int32_t ms) {
+    if (!Skipping()) flags_.waitTimer.Start(::Now(), static_cast<std::uint32_t>(std::max(ms, 0)));
+}
+
+// Without a fade word a sound command gives the channel its group's volume of the settings.
+void Executor::GiveGroupVolume(int channel) {
+    const auto levels = persist::ChannelSoundSettings(t_.settings);
+    SetChannelVolume(t_.channels[static_cast<std::size_t>(channel)],
+                     levels[static_cast<std::size_t>(channel)].volume);
 }
 
 void Executor::ClearWindow() {
+    Window().speakerName.Clear();
+    Window().speakerIndex = -1;
+    flags_.revealRestart = true;
+    flags_.redrawWindow = true;
     message::ClearPage(Window().page);
+    if (!scene_) return;
     s_.objects.layers[message::kNamePlateObject].visible = 0;  // the speaker went with the page
     const scene::SceneLayer& text =
         s_.objects.layers[static_cast<std::size_t>(message::TextObject(WindowIndex()))];
-    if (CDirectDrawSurface* picture = scene_.pool.Surface(text.image)) {
+    if (CDirectDrawSurface* picture = scene_->pool.Surface(text.image)) {
         picture->FillRect(0, 0, picture->Width(), picture->Height(), 0, 0, 0);
         picture->alpha.Fill(0);
     }
-    flags_.revealRestart = 1;
-    flags_.redrawWindow = 1;
 }
 
 void Executor::WindowCommand(CommandId id) {
     const int w = WindowIndex();
     switch (id) {
         case CommandId::WinFrame:
+            Window().frame = Is(1, "ON") ? 1 : 0;
             message::SetWindowFrame(s_.objects, w, Is(1, "ON"));
             break;
         case CommandId::WinClear:
@@ -237,29 +283,39 @@ void Executor::WindowCommand(CommandId id) {
         }
         case CommandId::WinSetPry: {
             int priorities[message::kWindows];
-            for (int i = 0; i < message::kWindows; ++i)
-                priorities[i] = s_.windows[static_cast<std::size_t>(i)].priority;
+            for (std::size_t i = 0; i < message::kWindows; ++i) {
+                s_.windows[i].priority = static_cast<std::uint8_t>(Value(i + 1));
+                priorities[i] = s_.windows[i].priority;
+            }
             message::SetWindowPriorities(s_.objects, priorities);
             break;
         }
         case CommandId::WinImage:
-            message::SetWindowImage(scene_.pool, s_.objects, w, Window().picture.View(),
-                                    t_.pictures);
+            Window().picture.Assign(Arg(1));
+            if (scene_)
+                message::SetWindowImage(scene_->pool, s_.objects, w, Window().picture.View(),
+                                        t_.pictures);
             break;
+        case CommandId::WinDisplay:
+            s_.windowDisplay = Is(1, "ON") ? 1 : 0;
+            t_.drawer.windowDisplay = s_.windowDisplay;
+            return;
         default:
             return;
     }
     SortObjects();
-    flags_.redrawWindow = 1;
+    flags_.redrawWindow = true;
 }
 
-void Executor::Run() {
-    const ParseBuffers& parsed = e_.Parsed();
-    if (parsed.name.empty()) return MessageLine();
-    if (parsed.name == res::Sjis(u8"名前")) return NameLine();
-    const CommandInfo* command = FindCommand(parsed.name);
-    if (!command) return;
+void Executor::Run(const CommandInfo* command) {
+    if (!command) {
+        const std::string_view name = e_.Parsed().name;
+        if (name.empty()) return MessageLine();
+        if (name == res::Sjis(u8"名前")) return NameLine();
+        return;
+    }
     const CommandId id = command->id;
+    if (!scene_ && command->stepCode == StepCode::Layer) return;
     switch (id) {
         case CommandId::BgSet:
         case CommandId::BgSetXY:
@@ -275,9 +331,11 @@ void Executor::Run() {
         case CommandId::ChrMove:
             return Layer(id);
         case CommandId::UpDate:
-            return Update();
+            if (scene_) Update();
+            return;
         case CommandId::Effect:
-            return Effect();
+            if (scene_) Effect();
+            return;
         case CommandId::WeatherMask:
         case CommandId::Rain:
         case CommandId::RainPow:
@@ -301,14 +359,17 @@ void Executor::Run() {
         case CommandId::Reversal:
             s_.nextScene.negative = Is(1, "ON") ? 1 : 0;
             return;
+        case CommandId::SndLoad:
         case CommandId::SndPlay:
         case CommandId::SndStop:
+        case CommandId::SndPlayIs:
             return Sound(id);
         case CommandId::WinFrame:
         case CommandId::WinClear:
         case CommandId::WinPos:
         case CommandId::WinSetPry:
         case CommandId::WinImage:
+        case CommandId::WinDisplay:
             return WindowCommand(id);
         case CommandId::CR:
             return Append("\n");
@@ -316,7 +377,7 @@ void Executor::Run() {
             return Append(message::FormatNumber(Value(1), Is(2, "Full"), Is(3, "Comma")));
         case CommandId::WinRubi: {
             const message::IconLookup icons = [this](std::string_view name) {
-                return t_.icons ? t_.icons->Find(name) : -1;
+                return t_.icons.Find(name);
             };
             message::AppendRuby(Window().page, WindowTextFormat(Window(), e_.Speakers()), Arg(1),
                                 Arg(2), icons);
@@ -327,19 +388,16 @@ void Executor::Run() {
             return;
         case CommandId::TW:
             if (!Arg(1).empty() && !Skipping())
-                flags_.waitTimer.Start(Now(), static_cast<std::uint32_t>(std::max(Value(1), 0)));
+                flags_.waitTimer.Start(::Now(), static_cast<std::uint32_t>(std::max(Value(1), 0)));
             return;
         case CommandId::MoviePlay:
             return Skipped("movie");
         case CommandId::SystemIcon:
             s_.systemIcon = Is(1, "ON") ? 1 : 0;
-            flags_.redrawWindow = 1;
-            return;
-        case CommandId::WinDisplay:
-            if (t_.drawer) t_.drawer->windowDisplay = s_.windowDisplay;
+            flags_.redrawWindow = true;
             return;
         case CommandId::TitleReturn:
-            flags_.titleReturn = 1;
+            flags_.titleReturn = true;
             return;
         case CommandId::Date: {
             const std::int32_t date = e_.Variables().GetVariable(res::Sjis(u8"日付"));
@@ -350,7 +408,7 @@ void Executor::Run() {
         }
         case CommandId::PlayStart:
         case CommandId::PlayEnd:
-            flags_.skipMode = 0;
+            flags_.skipMode = false;
             return Skipped("training screen");
         default:  // finished by the parser, or nothing to do
             return;
@@ -387,9 +445,13 @@ int Weekday(std::int32_t date) {
     return 0;
 }
 
-void ExecuteCommand(SceneCommandTarget& target) {
-    if (!target.engine || !target.scene || !target.flags) return;
-    Executor(target).Run();
+message::TextOptions TextOptionsOf(const persist::SystemData& settings) {
+    return {std::string(persist::FieldText(settings.fontName)), settings.antialias != 0,
+            settings.bold != 0, settings.shadow != 0, settings.outline != 0};
+}
+
+void CSceneExecutor::Run(const CommandInfo* command) {
+    Executor(services_, scene_).Run(command);
 }
 
 }  // namespace script

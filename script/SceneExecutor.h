@@ -1,16 +1,18 @@
 #pragma once
 // The scene-command executor: carries out the command the parser left in the parse buffers on
-// the layers, the message windows, the main task's timers and switches, and the tasks that show
-// transitions, effects, weather, movies and the story's own screens. Message text lines, "CR",
-// "WinNumber" and "WinRubi" add to the current window's page here.
+// the layers, the message windows, the sound channels, the main task's timers and switches, and
+// the tasks that show transitions, effects, weather, movies and the story's own screens. Message
+// text lines, "CR", "WinNumber" and "WinRubi" add to the current window's page here.
 #include <cstdint>
-#include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "message/MessageWindow.h"
 #include "resource/CsvTables.h"
+#include "script/CommandTable.h"
 #include "script/PlayState.h"
+#include "sound/SoundChannels.h"
 
 class CArchive;
 class CDirectDrawSurface;
@@ -27,6 +29,9 @@ class CMesWinDraw;
 namespace effects {
 class CTransitions;
 }
+namespace persist {
+struct SystemData;
+}
 
 namespace script {
 
@@ -42,51 +47,57 @@ struct OneShotTimer {
     }
 };
 
-// The main task's state the executor reads and writes.
+// The main task's switches the executor reads and writes.
 struct MainTaskFlags {
-    OneShotTimer waitTimer;     // "TW" and "FADES"
-    std::int32_t skipMode = 0;  // transitions, effects and timed waits are skipped
-    std::int32_t titleReturn = 0;
-    std::int32_t redrawWindow = 0;   // one-shot: redraw the message window this frame
-    std::int32_t revealRestart = 0;  // "WinClear": the reveal starts again from the first character
+    OneShotTimer waitTimer;  // "TW" and "FADES"
+    bool skipMode = false;   // transitions, effects, timed waits and voices are skipped
+    bool titleReturn = false;
+    bool redrawWindow = false;   // one-shot: redraw the message window this frame
+    bool revealRestart = false;  // "WinClear": the reveal starts again from the first character
 };
 
-// The settings (system data) the executor uses.
-struct ExecutorSettings {
-    bool skipEffects = false;
-    int bgmVolume = 0;  // 0 loudest .. 100
-    int seVolume = 0;
-    int voiceVolume = 0;
-    message::TextOptions text;
-};
-
-// Everything the executor acts on; owned by the in-game main task.
-struct SceneCommandTarget {
-    CScriptEngine* engine = nullptr;
-    scene::CSceneRenderer* scene = nullptr;
-    MainTaskFlags* flags = nullptr;
-    const ExecutorSettings* settings = nullptr;
+// The long-lived objects a story's commands act on, given once by the story's task.
+struct StoryServices {
+    CScriptEngine& engine;
+    MainTaskFlags& flags;
+    // Read at every command, so a setting changed mid-story applies at once.
+    const persist::SystemData& settings;
+    std::span<CSoundChannel, kSoundChannels> channels;
+    CTextRenderer& text;
+    message::CIconPictures& icons;
+    message::CMesWinDraw& drawer;
     const CArchive* pictures = nullptr;  // null reads loose files
-    CTextRenderer* text = nullptr;
-    message::CIconPictures* icons = nullptr;
-    message::CMesWinDraw* drawer = nullptr;
     const NamePlateTable* namePlates = nullptr;
     const HighlightTable* highlights = nullptr;
     // One flag per entry of the picture archive, set when "BgSet" shows that entry (the gallery).
     std::vector<std::uint8_t>* seenPictures = nullptr;
-    // Sets a sound channel's volume in hundredths of a decibel.
-    std::function<void(int channel, int attenuation)> setChannelVolume;
-    std::function<std::uint32_t()> now;
-    // "UpDate" runs its transition from these: the transitions, the main task's token (it waits
-    // for the transition) and the presented surface. Without them every change shows at once.
+    // "UpDate" runs its transition on these, and the main task's token waits for it. Without
+    // them every change shows at once.
     effects::CTransitions* transitions = nullptr;
     CWaitToken* waiter = nullptr;
     CDirectDrawSurface* backBuffer = nullptr;
 };
 
-// Runs the command in the parse buffers (an empty command name is a message text line, whose text
-// is the line just read).
-void ExecuteCommand(SceneCommandTarget& target);
+// The player's text options of the settings.
+message::TextOptions TextOptionsOf(const persist::SystemData& settings);
+
+// Carries out the scene, window and sound commands of the lines the stepper reads: every command
+// that changes what is seen or heard. Commands that only change script state (variables, flow,
+// choice lists, window fields) are the stepper's own and are ignored here.
+class CSceneExecutor {
+  public:
+    explicit CSceneExecutor(const StoryServices& services) : services_(services) {}
+
+    // The running story's scene pictures; without them only the sound and page commands run.
+    void SetScene(scene::CSceneRenderer* scene) { scene_ = scene; }
+    // Runs the command the stepper just read (`command` null: a message text line, a name line
+    // or nothing).
+    void Run(const CommandInfo* command);
+
+  private:
+    StoryServices services_;
+    scene::CSceneRenderer* scene_ = nullptr;
+};
 
 // The window's text format: its cell size and origin, and the speaker's colour when the window
 // has a speaker of "name.csv", else its own text colour.

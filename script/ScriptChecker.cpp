@@ -6,6 +6,7 @@
 
 #include "platform/Sjis.h"
 #include "script/ScriptEngine.h"
+#include "sound/SoundChannels.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ void CScriptChecker::CheckArguments(Context& context, const script::CommandInfo&
                            KindOf(command.arguments, i + 1) == 'f' ? p.Argument(i + 1) : "");
                 break;
             case 'c':
-                if (CScriptEngine::ChannelIndex(text) < 0) {
+                if (ChannelIndex(text) < 0) {
                     context.Report("unknown sound channel " + Quoted(text));
                 }
                 break;

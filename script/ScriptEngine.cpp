@@ -14,6 +14,7 @@
 namespace {
 
 using script::CommandId;
+using script::StepCode;
 
 void ShowError(const char* textSjis) {
     const WindowId owner = theApp ? theApp->window.window : 0;
@@ -41,24 +42,17 @@ std::uint8_t ColourByte(std::int32_t value) {
 
 }  // namespace
 
-int CScriptEngine::ChannelIndex(std::string_view name) {
-    constexpr std::string_view kChannels[] = {"bgm01", "bgm02",   "se01",    "se02",
-                                              "se03",  "voice01", "voice02", "voice03"};
-    const auto it = std::find(std::begin(kChannels), std::end(kChannels), name);
-    return it == std::end(kChannels) ? -1 : static_cast<int>(it - std::begin(kChannels));
-}
-
 CScriptEngine::CScriptEngine(const CScriptFiles* files)
     : files_(files), state_(std::make_unique<script::PlayState>()) {}
 
-int CScriptEngine::LoadTables(const CArchive& archive) {
+bool CScriptEngine::LoadTables(const CArchive& archive) {
     VariableTable declarations;
     if (!LoadVariableTable(archive, &declarations) || !LoadIconTable(archive, &icons_) ||
         !LoadSpeakerTable(archive, &speakers_)) {
-        return 0;
+        return false;
     }
     variables_.Load(declarations);
-    return 1;
+    return true;
 }
 
 void CScriptEngine::UseTables(const VariableTable& declarations, IconTable icons,
@@ -68,7 +62,7 @@ void CScriptEngine::UseTables(const VariableTable& declarations, IconTable icons
     speakers_ = std::move(speakers);
 }
 
-int CScriptEngine::LoadScript(std::string_view name) {
+bool CScriptEngine::LoadScript(std::string_view name) {
     state_->scriptName.Assign(name);
     state_->lineIndex = 0;
     script_ = {};
@@ -76,45 +70,45 @@ int CScriptEngine::LoadScript(std::string_view name) {
     std::uint32_t size = 0;
     if (!files_ || !files_->GetSize(name, &size) || size == 0) {
         ShowError(res::Sjis(u8"スクリプトサイズが取得できませんでした"));
-        return 0;
+        return false;
     }
     std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[size + std::size_t{1}]);
     if (!buffer) {
         ShowError(res::Sjis(u8"スクリプト領域確保できませんでした"));
-        return 0;
+        return false;
     }
     if (!files_->Read(name, {buffer.get(), size})) {
         ShowError(res::Sjis(u8"スクリプトファイルが読み込めませんでした"));
-        return 0;
+        return false;
     }
     buffer[size] = 0;
     script_ = script::LexScript({reinterpret_cast<const char*>(buffer.get()), size});
     for (const script::ScriptLabel& label : script_.labels) {
         firstLabel_.try_emplace(label.name, label.index);
     }
-    return 1;
+    return true;
 }
 
-int CScriptEngine::ReadLine() {
+ScriptStep CScriptEngine::ReadLine() {
     parse_.Clear();
     const std::int32_t index = state_->lineIndex;
     if (index < std::numeric_limits<std::int32_t>::max()) state_->lineIndex = index + 1;
     const script::ScriptLine* line = LineAt(index);
     // Past the last line there is no text: an empty message line.
-    if (!line) return script::kStepExecute;
+    if (!line) return {StepCode::Execute};
     const std::string_view text = line->text;
-    if (text[0] == '#') return script::kStepEndOfStory;
+    if (text[0] == '#') return {StepCode::EndOfStory};
     if (text[0] == '<') {
         // A command cut to the line buffer has lost its end; it is refused rather than run.
-        if (line->cut) return script::kStepRefused;
-        const int code = ParseCommand(text);
-        return code == script::kStepNameParsed ? script::kStepName : code;
+        if (line->cut) return {StepCode::Refused};
+        const ScriptStep step = ParseCommand(text);
+        return step.code == StepCode::NameParsed ? ScriptStep{StepCode::Name} : step;
     }
     if (text.starts_with(script::kNameLineOpen)) {
         ParseCommand(text);
-        return script::kStepName;
+        return {StepCode::Name};
     }
-    return script::kStepExecute;
+    return {StepCode::Execute};
 }
 
 int CScriptEngine::FindLabel(std::string_view name) const {
@@ -132,20 +126,22 @@ void CScriptEngine::GoToLabel(std::string_view label) {
     if (index >= 0) state_->lineIndex = index;
 }
 
-int CScriptEngine::ParseCommand(std::string_view line) {
+ScriptStep CScriptEngine::ParseCommand(std::string_view line) {
     if (line.starts_with(script::kNameLineOpen)) {
         script::TokenizeNameLine(line, &parse_);
         NameLine();
-        return script::kStepNameParsed;
+        return {StepCode::NameParsed};
     }
     if (script::TokenizeCommand(line, &parse_) != script::TokenizeResult::kOk) {
-        return script::kStepRefused;
+        return {StepCode::Refused};
     }
     const script::CommandInfo* command = script::FindCommand(parse_.name);
-    return command ? RunCommand(*command) : script::kStepNext;
+    if (!command) return {StepCode::Next};
+    const StepCode code = RunCommand(*command);
+    return {code, code == StepCode::Refused ? nullptr : command};
 }
 
-int CScriptEngine::RunCommand(const script::CommandInfo& command) {
+StepCode CScriptEngine::RunCommand(const script::CommandInfo& command) {
     script::PlayState& s = *state_;
     switch (command.id) {
         case CommandId::Mov:
@@ -186,13 +182,6 @@ int CScriptEngine::RunCommand(const script::CommandInfo& command) {
         case CommandId::SltMaskSet:
             s.maskPicture.Assign(parse_.Argument(1));
             break;
-        case CommandId::WinFrame:
-            s.CurrentWindow().frame = IsOn(1);
-            break;
-        case CommandId::WinClear:
-            s.CurrentWindow().speakerName.Clear();
-            s.CurrentWindow().speakerIndex = -1;
-            break;
         case CommandId::WinFontColor: {
             script::WindowSettings& w = s.CurrentWindow().settings;
             w.red = ColourByte(Value(1));
@@ -211,19 +200,8 @@ int CScriptEngine::RunCommand(const script::CommandInfo& command) {
             break;
         case CommandId::WinCurrent:
             return SelectWindow();
-        case CommandId::WinSetPry:
-            for (std::size_t w = 0; w < script::kWindowCount; ++w) {
-                s.windows[w].priority = static_cast<std::uint8_t>(Value(w + 1));
-            }
-            break;
-        case CommandId::WinDisplay:
-            s.windowDisplay = IsOn(1);
-            break;
         case CommandId::SceneSet:
             s.sceneName.Assign(parse_.Argument(1));
-            break;
-        case CommandId::WinImage:
-            s.CurrentWindow().picture.Assign(parse_.Argument(1));
             break;
         case CommandId::WaitIcon:
             s.waitIcon = IsOn(1);
@@ -242,7 +220,9 @@ int CScriptEngine::RunCommand(const script::CommandInfo& command) {
         case CommandId::SndPlay:
         case CommandId::SndStop:
         case CommandId::SndPlayIs:
-            return SoundCommand(command);
+            // The executor plays the sound; a channel that does not exist refuses the line.
+            if (ChannelIndex(parse_.Argument(1)) < 0) return StepCode::Refused;
+            break;
         default:
             break;
     }
@@ -301,7 +281,7 @@ void CScriptEngine::Arithmetic(CommandId id) {
 }
 
 // "If label, condition, connector, condition, ...": an OR ("|") of AND groups, left to right.
-int CScriptEngine::RunIf() {
+StepCode CScriptEngine::RunIf() {
     bool group = true;
     for (std::size_t i = 2; i <= parse_.Count(); i += 2) {
         const std::string_view connector = parse_.Argument(i + 1);
@@ -309,11 +289,11 @@ int CScriptEngine::RunIf() {
             group = false;
         } else if (group && (connector == "|" || connector.empty())) {
             GoToLabel(parse_.Argument(1));
-            return script::kStepJumped;
+            return StepCode::Jumped;
         }
         if (connector == "|") group = true;
     }
-    return script::kStepNext;
+    return StepCode::Next;
 }
 
 // "left OP right" with OP one of =, ==, !=, <, <=, >, >=; a condition without one is false.
@@ -341,17 +321,17 @@ bool CScriptEngine::ConditionHolds(std::string_view text) const {
     return false;
 }
 
-int CScriptEngine::Jump(std::string_view label, std::string_view file) {
-    if (!file.empty() && !LoadScript(file)) return script::kStepRefused;
+StepCode CScriptEngine::Jump(std::string_view label, std::string_view file) {
+    if (!file.empty() && !LoadScript(file)) return StepCode::Refused;
     GoToLabel(label);
-    return script::kStepJumped;
+    return StepCode::Jumped;
 }
 
-int CScriptEngine::CallJump(std::string_view label, std::string_view file) {
+StepCode CScriptEngine::CallJump(std::string_view label, std::string_view file) {
     script::PlayState& s = *state_;
     if (s.callDepth + 1 >= static_cast<std::int32_t>(script::kCallStackFrames)) {
         ShowError(res::Sjis(u8"JumpRのスタック数がオーバーしました。"));
-        return script::kStepRefused;
+        return StepCode::Refused;
     }
     script::CallFrame& frame = s.callStack[static_cast<std::size_t>(s.callDepth)];
     frame.file.Assign(s.scriptName.View());
@@ -360,24 +340,24 @@ int CScriptEngine::CallJump(std::string_view label, std::string_view file) {
     return Jump(label, file);
 }
 
-int CScriptEngine::Return() {
+StepCode CScriptEngine::Return() {
     script::PlayState& s = *state_;
     if (s.callDepth - 1 < 0) {
         ShowError(res::Sjis(u8"JumpRのスタック数とReturnが一致しません。"));
-        return script::kStepRefused;
+        return StepCode::Refused;
     }
     --s.callDepth;
     const script::CallFrame frame = s.callStack[static_cast<std::size_t>(s.callDepth)];
-    if (!LoadScript(frame.file.View())) return script::kStepRefused;
+    if (!LoadScript(frame.file.View())) return StepCode::Refused;
     s.lineIndex = frame.line;
-    return script::kStepJumped;
+    return StepCode::Jumped;
 }
 
 // "SltAdd number, label, text" or "SltAdd number, text". Numbers outside 0 to 4 are refused.
-int CScriptEngine::AddTextChoice() {
+StepCode CScriptEngine::AddTextChoice() {
     const std::int32_t number = Value(1);
     if (number < 0 || number >= static_cast<std::int32_t>(script::kTextChoiceCount)) {
-        return script::kStepRefused;
+        return StepCode::Refused;
     }
     script::TextChoice& choice = state_->textChoices[static_cast<std::size_t>(number)];
     choice = {};
@@ -388,27 +368,27 @@ int CScriptEngine::AddTextChoice() {
     } else {
         choice.text.Assign(parse_.Argument(2));
     }
-    return script::kStepExecute;
+    return StepCode::Execute;
 }
 
-int CScriptEngine::DeleteTextChoice() {
+StepCode CScriptEngine::DeleteTextChoice() {
     if (base::EqualsNoCase(parse_.Argument(1), "all")) {
         state_->textChoices = {};
-        return script::kStepExecute;
+        return StepCode::Execute;
     }
     const std::int32_t number = Value(1);
     if (number < 0 || number >= static_cast<std::int32_t>(script::kTextChoiceCount)) {
-        return script::kStepRefused;
+        return StepCode::Refused;
     }
     state_->textChoices[static_cast<std::size_t>(number)] = {};
-    return script::kStepExecute;
+    return StepCode::Execute;
 }
 
 // "SltMaskAdd number, label, red, green, blue". Numbers outside 0 to 15 are refused.
-int CScriptEngine::AddMaskChoice() {
+StepCode CScriptEngine::AddMaskChoice() {
     const std::int32_t number = Value(1);
     if (number < 0 || number >= static_cast<std::int32_t>(script::kMaskChoiceCount)) {
-        return script::kStepRefused;
+        return StepCode::Refused;
     }
     script::MaskChoice& choice = state_->maskChoices[static_cast<std::size_t>(number)];
     choice = {};
@@ -419,21 +399,21 @@ int CScriptEngine::AddMaskChoice() {
     choice.green = ColourByte(Value(4));
     choice.blue = ColourByte(Value(5));
     CountMaskChoices();
-    return script::kStepExecute;
+    return StepCode::Execute;
 }
 
-int CScriptEngine::DeleteMaskChoice() {
+StepCode CScriptEngine::DeleteMaskChoice() {
     if (base::EqualsNoCase(parse_.Argument(1), "all")) {
         state_->maskChoices = {};
     } else {
         const std::int32_t number = Value(1);
         if (number < 0 || number >= static_cast<std::int32_t>(script::kMaskChoiceCount)) {
-            return script::kStepRefused;
+            return StepCode::Refused;
         }
         state_->maskChoices[static_cast<std::size_t>(number)] = {};
     }
     CountMaskChoices();
-    return script::kStepExecute;
+    return StepCode::Execute;
 }
 
 void CScriptEngine::CountMaskChoices() {
@@ -443,57 +423,13 @@ void CScriptEngine::CountMaskChoices() {
 }
 
 // "WinCurrent n": windows 0 to 2; any other number is refused and the current window stays.
-int CScriptEngine::SelectWindow() {
+StepCode CScriptEngine::SelectWindow() {
     const std::int32_t window = Value(1);
     if (window < 0 || window >= static_cast<std::int32_t>(script::kWindowCount)) {
-        return script::kStepRefused;
+        return StepCode::Refused;
     }
     state_->currentWindow = window;
-    return script::kStepExecute;
-}
-
-int CScriptEngine::SoundCommand(const script::CommandInfo& command) {
-    const int index = ChannelIndex(parse_.Argument(1));
-    if (index < 0) return script::kStepRefused;
-    script::ChannelRecord& record = state_->channels[static_cast<std::size_t>(index)];
-    const std::string_view file = parse_.Argument(2);
-    CSoundChannel* channel = channels_ ? &channels_[index] : nullptr;
-    switch (command.id) {
-        case CommandId::SndLoad:
-            record.file.Assign(file);
-            if (channel) SndLoad(*channel, file);
-            break;
-        case CommandId::SndPlay: {
-            constexpr int kFirstVoice = 5;
-            if (index >= kFirstVoice) {
-                state_->CurrentWindow()
-                    .voices[static_cast<std::size_t>(index - kFirstVoice)]
-                    .Assign(file);
-                // While skipping, the page's voices are held back; they play again if it stops.
-                if (skipMode_ && *skipMode_) return script::kStepRefused;
-            }
-            const bool fade = IsWord(5, "FADE") || IsWord(5, "FADES");
-            record.loop = IsWord(3, "loop") ? 1 : 0;
-            record.playing = 1;
-            if (!base::EqualsNoCase(file, "BUF")) record.file.Assign(file);
-            if (channel) SndPlay(*channel, file, record.loop, fade, Value(6));
-            break;
-        }
-        case CommandId::SndStop:
-            record.playing = 0;
-            if (channel) SndStop(*channel, IsWord(2, "FADE") || IsWord(2, "FADES"), Value(3));
-            break;
-        case CommandId::SndPlayIs:
-            variables_.SetVariable(parse_.Argument(2), channel ? SndPlayIs(*channel) : 0);
-            break;
-        default:
-            break;
-    }
-    return command.stepCode;
-}
-
-bool CScriptEngine::IsWord(std::size_t argument, std::string_view word) const {
-    return base::EqualsNoCase(parse_.Argument(argument), word);
+    return StepCode::Execute;
 }
 
 void CScriptEngine::NameLine() {

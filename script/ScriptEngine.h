@@ -17,26 +17,29 @@
 #include "script/ScriptLexer.h"
 #include "script/Variables.h"
 
-class CSoundChannel;
+// What the stepper read: the step code, and the command of a command line (null for text and
+// name lines, unknown commands and refused lines).
+struct ScriptStep {
+    script::StepCode code = script::StepCode::Next;
+    const script::CommandInfo* command = nullptr;
+};
 
 class CScriptEngine {
   public:
-    // The eight sound channels by name, in channel order; -1 for any other name.
-    static int ChannelIndex(std::string_view name);
-
     explicit CScriptEngine(const CScriptFiles* files);
 
     // The start-up tables of the script archive: "num.csv" (the variables), "iconlist.csv" and
-    // "name.csv". 1, or 0 after the message of the first that cannot be read.
-    int LoadTables(const CArchive& archive);
+    // "name.csv". False after the message of the first that cannot be read.
+    bool LoadTables(const CArchive& archive);
     // The same tables as the application's start-up already read them.
     void UseTables(const VariableTable& declarations, IconTable icons, SpeakerTable speakers);
 
     // Loads a script by name: the play state takes the name and line 0, and the line store and
-    // labels are rebuilt. 1 on success; 0 after a message box (the store is then empty).
-    int LoadScript(std::string_view name);
-    // Reads, classifies and dispatches the line at the current index; returns a step code.
-    int ReadLine();
+    // labels are rebuilt. False after a message box (the store is then empty).
+    bool LoadScript(std::string_view name);
+    // Reads and classifies the line at the current index and carries out the commands that only
+    // change script state; the caller carries out the rest of the step.
+    ScriptStep ReadLine();
     // The index of the first label of that name in the loaded script, or -1.
     int FindLabel(std::string_view name) const;
     // A logical line of the loaded script, or null for an index outside the store.
@@ -44,15 +47,9 @@ class CScriptEngine {
     std::int32_t LineCount() const { return static_cast<std::int32_t>(script_.lines.size()); }
     std::span<const script::ScriptLine> Lines() const { return script_.lines; }
     // Parses a command line or name line and carries out the parser's own action.
-    int ParseCommand(std::string_view line);
+    ScriptStep ParseCommand(std::string_view line);
     // Moves the position to the first label of that name; nothing when there is none.
     void GoToLabel(std::string_view label);
-
-    // The eight channels the sound commands play on, and the skip switch that holds voices back.
-    void AttachSound(CSoundChannel* channels, const std::int32_t* skipMode) {
-        channels_ = channels;
-        skipMode_ = skipMode;
-    }
 
     script::PlayState& State() { return *state_; }
     const script::ParseBuffers& Parsed() const { return parse_; }
@@ -62,25 +59,24 @@ class CScriptEngine {
     const SpeakerTable& Speakers() const { return speakers_; }
 
   private:
-    int RunCommand(const script::CommandInfo& command);
+    script::StepCode RunCommand(const script::CommandInfo& command);
     void Arithmetic(script::CommandId id);
-    int RunIf();
+    script::StepCode RunIf();
     bool ConditionHolds(std::string_view text) const;
-    int Jump(std::string_view label, std::string_view file);
-    int CallJump(std::string_view label, std::string_view file);
-    int Return();
-    int AddTextChoice();
-    int DeleteTextChoice();
-    int AddMaskChoice();
-    int DeleteMaskChoice();
+    script::StepCode Jump(std::string_view label, std::string_view file);
+    script::StepCode CallJump(std::string_view label, std::string_view file);
+    script::StepCode Return();
+    script::StepCode AddTextChoice();
+    script::StepCode DeleteTextChoice();
+    script::StepCode AddMaskChoice();
+    script::StepCode DeleteMaskChoice();
     void CountMaskChoices();
-    int SelectWindow();
-    int SoundCommand(const script::CommandInfo& command);
+    script::StepCode SelectWindow();
+    // A name line: the current window's speaker and its entry in "name.csv".
     void NameLine();
 
     std::int32_t Value(std::size_t argument) const;
     bool IsOn(std::size_t argument) const;
-    bool IsWord(std::size_t argument, std::string_view word) const;
 
     const CScriptFiles* files_;
     std::unique_ptr<script::PlayState> state_;
@@ -91,6 +87,4 @@ class CScriptEngine {
     script::CRandom random_;
     IconTable icons_;
     SpeakerTable speakers_;
-    CSoundChannel* channels_ = nullptr;
-    const std::int32_t* skipMode_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "sound/SoundChannels.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::int32_t kVoiceDucking = 700;
@@ -13,9 +15,14 @@ bool IsBuf(std::string_view file) {
 }  // namespace
 
 ChannelGroup GroupOfChannel(int index) {
-    if (index < 2) return ChannelGroup::Music;
-    if (index < 5) return ChannelGroup::Effects;
+    if (index < kFirstEffectChannel) return ChannelGroup::Music;
+    if (index < kFirstVoiceChannel) return ChannelGroup::Effects;
     return ChannelGroup::Voice;
+}
+
+int ChannelIndex(std::string_view name) {
+    const auto it = std::find(kChannelNames.begin(), kChannelNames.end(), name);
+    return it == kChannelNames.end() ? -1 : static_cast<int>(it - kChannelNames.begin());
 }
 
 void BindChannels(std::span<CSoundChannel, kSoundChannels> channels, const CArchive* music,

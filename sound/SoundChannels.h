@@ -13,9 +13,17 @@ inline constexpr int kSoundChannels = 8;
 inline constexpr std::array<std::string_view, kSoundChannels> kChannelNames = {
     "bgm01", "bgm02", "se01", "se02", "se03", "voice01", "voice02", "voice03"};
 
+// Channels 0-1 are music, 2-4 effects, 5-7 voices.
+inline constexpr int kFirstEffectChannel = 2;
+inline constexpr int kFirstVoiceChannel = 5;
+// A volume setting's level L (0 loudest to 100) plays at L x kVolumeStep hundredths of a decibel.
+inline constexpr std::int32_t kVolumeStep = -70;
+
 enum class ChannelGroup { Music, Effects, Voice };
 
 ChannelGroup GroupOfChannel(int index);
+// The channel of that name, or -1 for any other name.
+int ChannelIndex(std::string_view name);
 // Channels 0-1 read the music archive, 2-4 the effects archive, 5-7 the voice archive.
 void BindChannels(std::span<CSoundChannel, kSoundChannels> channels, const CArchive* music,
                   const CArchive* effects, const CArchive* voices);

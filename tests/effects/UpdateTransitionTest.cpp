@@ -11,59 +11,36 @@
 #include "script/ScriptEngine.h"
 #include "tests/effects/TransitionFixture.h"
 #include "tests/script/SjisFixture.h"
+#include "tests/support/StoryRig.h"
 
 namespace effects {
 namespace {
 
-class UpdateTransitionTest : public TransitionTest {
+class UpdateTransitionTest : public TransitionTest, public StoryRig {
   protected:
     void SetUp() override {
         TransitionTest::SetUp();
         WriteBmp("wide.bmp", 1200, 600, BandPixels(1200, 600, 90, 200, 90, 50));
-        renderer = std::make_unique<scene::CSceneRenderer>(engine.State().imagePool);
-        ASSERT_EQ(renderer->Create(), 0);
         transitions = std::make_unique<CTransitions>(nullptr, nullptr);
-        target.engine = &engine;
-        target.scene = renderer.get();
-        target.flags = &flags;
-        target.settings = &settings;
-        target.transitions = transitions.get();
-        target.waiter = &waiter;
-        target.backBuffer = &screen;
+        ASSERT_TRUE(Create([this](script::StoryServices& s) {
+            s.transitions = transitions.get();
+            s.waiter = &waiter;
+            s.backBuffer = &screen;
+        }));
         // An object over the scene: a 20 x 20 solid square at (10, 10).
         scene::SceneLayer& object = engine.State().objects.layers[3];
         object.image = renderer->pool.SolidColour(20, 20, 255, 0, 255);
         object.kind = 1;
         object.visible = 1;
         object.x = object.y = 10;
-        Run("<BgSet old.bmp>\n<UpDate>");
+        RunScript("<BgSet old.bmp>\n<UpDate>");
     }
     void TearDown() override {
         app->tasks.Clear();
         transitions.reset();
         TransitionTest::TearDown();
     }
-    // Runs a script the way the stepper does, up to its end.
-    void Run(const std::string& utf8) {
-        std::string text;
-        for (char c : utf8) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
-        files.Add("t.txt", Sjis(text + "\n#\n"));
-        ASSERT_EQ(engine.LoadScript("t.txt"), 1);
-        for (int i = 0; i < 100; ++i) {
-            const int code = engine.ReadLine();
-            if (code == script::kStepEndOfStory) break;
-            if (code == 0 || code == 10 || code == 16 || code == 19 || code == 21) continue;
-            script::ExecuteCommand(target);
-        }
-    }
-
-    CMemoryScriptFiles files;
-    CScriptEngine engine{&files};
-    std::unique_ptr<scene::CSceneRenderer> renderer;
     std::unique_ptr<CTransitions> transitions;
-    script::MainTaskFlags flags;
-    script::ExecutorSettings settings;
-    script::SceneCommandTarget target;
 };
 
 TEST_F(UpdateTransitionTest, NamesSkipAndSettingsThatShowTheSceneAtOnce) {
@@ -81,19 +58,19 @@ TEST_F(UpdateTransitionTest, NamesSkipAndSettingsThatShowTheSceneAtOnce) {
     ErrorLog().SetMode(CErrorLog::kDiscard);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        flags.skipMode = c.skipMode ? 1 : 0;
+        flags.skipMode = c.skipMode;
         settings.skipEffects = c.skipEffects;
-        Run(std::string("<BgSet new.bmp>\n") + c.line);
+        RunScript(std::string("<BgSet new.bmp>\n") + c.line);
         EXPECT_FALSE(waiter.IsWaiting());
         EXPECT_FALSE(app->transitionRunning);
         EXPECT_EQ(gt::GetPixel(renderer->scenePicture, 400, 300),
                   gt::GetPixel(newPic, 400, 300));  // committed all the same
-        Run("<BgSet old.bmp>\n<UpDate>");
+        RunScript("<BgSet old.bmp>\n<UpDate>");
     }
 }
 
 TEST_F(UpdateTransitionTest, TheTransitionRunsFromThePreviousSceneToTheNewOneWithTheObjects) {
-    Run("<BgSet new.bmp>\n<UpDate Cross,1000>");
+    RunScript("<BgSet new.bmp>\n<UpDate Cross,1000>");
     ASSERT_TRUE(transitions->cross.IsRunning());
     EXPECT_TRUE(transitions->cross.skippable);
     EXPECT_TRUE(waiter.IsWaiting());
@@ -110,9 +87,9 @@ TEST_F(UpdateTransitionTest, TheTransitionRunsFromThePreviousSceneToTheNewOneWit
 }
 
 TEST_F(UpdateTransitionTest, ThePanMovesOverTheBackgroundAndEndsOnItsOffset) {
-    Run("<BgSet wide.bmp>\n<UpDate>");
+    RunScript("<BgSet wide.bmp>\n<UpDate>");
     waiter = CWaitToken{};
-    Run("<UpDate Scroll,0,0,400,0,400>");
+    RunScript("<UpDate Scroll,0,0,400,0,400>");
     ASSERT_TRUE(transitions->scroll.IsRunning());
     EXPECT_EQ(engine.State().currentScene.scrollX, 400);
     Frame();
@@ -125,9 +102,10 @@ TEST_F(UpdateTransitionTest, ThePanMovesOverTheBackgroundAndEndsOnItsOffset) {
     EXPECT_EQ(gt::GetPixel(screen, 300, 300), gt::GetPixel(wide, 700, 300));
     // A pan without length, and one without a picture to pan over, show the scene at once.
     waiter = CWaitToken{};
-    Run("<UpDate Scroll,400,0,400,0,400>");
+    RunScript("<UpDate Scroll,400,0,400,0,400>");
     EXPECT_FALSE(waiter.IsWaiting());
-    Run("<BgSetColor 0,0,0>\n<ChrDel ALL>\n<BgSet missing.bmp>\n<UpDate Scroll,0,0,400,0,400>");
+    RunScript(
+        "<BgSetColor 0,0,0>\n<ChrDel ALL>\n<BgSet missing.bmp>\n<UpDate Scroll,0,0,400,0,400>");
     EXPECT_FALSE(waiter.IsWaiting());
 }
 

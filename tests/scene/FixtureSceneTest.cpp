@@ -17,6 +17,7 @@
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/scene/SceneFixture.h"
 #include "tests/script/SjisFixture.h"
+#include "tests/support/StoryRig.h"
 
 namespace {
 
@@ -24,44 +25,21 @@ struct Rgb {
     int r, g, b;
 };
 
-class FixtureSceneTest : public ::testing::Test {
+class FixtureSceneTest : public ::testing::Test, public StoryRig {
   protected:
     void SetUp() override {
         gt::UseMode({0, 8888});
-        renderer = std::make_unique<scene::CSceneRenderer>(engine.State().imagePool);
-        ASSERT_EQ(renderer->Create(), 0);
+        ASSERT_TRUE(Create());
         ASSERT_EQ(back.Create(800, 600), 0);
         message::ResetWindowObjects(renderer->pool, engine.State().objects, {0, 0, 0, 160});
-        settings.text.faceName = res::Sjis(u8"ＭＳ ゴシック");
-        settings.text.antialias = true;
-        settings.text.outline = true;
-        settings.text.shadow = true;
-        target.engine = &engine;
-        target.scene = renderer.get();
-        target.flags = &flags;
-        target.settings = &settings;
-        target.text = &text;
-        target.icons = &icons;
+        persist::SetFieldText(settings.fontName, res::Sjis(u8"ＭＳ ゴシック"));
+        settings.antialias = 1;
+        settings.outline = 1;
+        settings.shadow = 1;
         scenetest::EnterTestDirectory();
         scenetest::WritePicture("fbg.bmp", 800, 600, 60, 90, 120);
         scenetest::WritePicture("fa.bmp", 100, 200, 200, 40, 40, 128);
         scenetest::WritePicture("fb.bmp", 200, 200, 40, 40, 200, 255);
-    }
-    void Run(const std::string& utf8) {
-        std::string body;
-        for (char c : utf8) body += c == '\n' ? std::string("\r\n") : std::string(1, c);
-        files.Add("fixture.txt", Sjis(body + "\n#\n"));
-        ASSERT_EQ(engine.LoadScript("fixture.txt"), 1);
-        for (int i = 0; i < 100; ++i) {
-            const int code = engine.ReadLine();
-            if (code == script::kStepEndOfStory) break;
-            if (code == 0 || code == 10 || code == 16 || code == 19 || code == 21) continue;
-            script::ExecuteCommand(target);
-            if (code == script::kStepLayer) {
-                auto& next = engine.State().nextScene;
-                scene::SortLayers(next.layers, next.drawOrder);
-            }
-        }
     }
     Rgb At(int x, int y) {
         const std::uint32_t p = gt::GetPixel(back, x, y);
@@ -73,19 +51,12 @@ class FixtureSceneTest : public ::testing::Test {
         return mmxFlag ? (d * (255 - a) + s * a) / 256 : gt::TableBlend(d, s, a);
     }
 
-    CMemoryScriptFiles files;
-    CScriptEngine engine{&files};
-    std::unique_ptr<scene::CSceneRenderer> renderer;
     CDirectDrawSurface back;
-    script::MainTaskFlags flags;
-    script::ExecutorSettings settings;
-    CTextRenderer text;
-    message::CIconPictures icons;
-    script::SceneCommandTarget target;
 };
 
 TEST_F(FixtureSceneTest, SceneWindowAndTextInTheBackBuffer) {
-    Run("<BgSet fbg.bmp>\n<ChrSet 0,fa.bmp>\n<ChrSetXY 0,50,100,100>\n<ChrSet 1,fb.bmp>\n"
+    RunScript(
+        "<BgSet fbg.bmp>\n<ChrSet 0,fa.bmp>\n<ChrSetXY 0,50,100,100>\n<ChrSet 1,fb.bmp>\n"
         "<ChrSetXY 1,400,100,50>\n<UpDate>\n<WinFrame ON>\n【葵】\n"
         "ようこそ、<WinRubi 世界,せかい>へ。\n<KW>");
     script::PlayState& s = engine.State();
@@ -95,7 +66,8 @@ TEST_F(FixtureSceneTest, SceneWindowAndTextInTheBackBuffer) {
     renderer->RebuildFrame(back, s.objects, true);
     scene::SceneLayer& textObject = s.objects.layers[message::TextObject(0)];
     CDirectDrawSurface& textPicture = *renderer->pool.Surface(textObject.image);
-    message::DrawPage(textPicture, s.CurrentWindow().page, text, settings.text, icons);
+    message::DrawPage(textPicture, s.CurrentWindow().page, text, script::TextOptionsOf(settings),
+                      icons);
     message::CMesWinDraw drawer;
     drawer.Attach(renderer.get(), &s.objects, &back);
     drawer.Redraw();

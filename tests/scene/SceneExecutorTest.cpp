@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/TKSApp.h"
 #include "base/ErrorLog.h"
 #include "graphics/SceneRenderer.h"
 #include "graphics/TextRenderer.h"
@@ -11,56 +12,40 @@
 #include "res/Text.h"
 #include "resource/Archive.h"
 #include "resource/ArchivePacker.h"
-#include "script/SceneExecutor.h"
-#include "script/ScriptEngine.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/scene/SceneFixture.h"
 #include "tests/script/SjisFixture.h"
+#include "tests/support/HeadlessFixture.h"
+#include "tests/support/StoryRig.h"
 
 namespace script {
 namespace {
 
-class SceneExecutorTest : public ::testing::Test {
+class SceneExecutorTest : public HeadlessTest, public StoryRig {
   protected:
     void SetUp() override {
+        HeadlessTest::SetUp();
         gt::UseMode({0, 8888});
-        renderer = std::make_unique<scene::CSceneRenderer>(engine.State().imagePool);
-        ASSERT_EQ(renderer->Create(), 0);
+        // Sound fades run as tasks of the application.
+        app = std::make_unique<CTKSApp>();
+        theApp = app.get();
+        ASSERT_TRUE(Create());
         message::ResetWindowObjects(renderer->pool, engine.State().objects, {});
         engine.Variables().Declare("n", 0, -1000000, 1000000);
         engine.Variables().Declare(res::Sjis(u8"日付"), 0, 0, 10000);
-        target.engine = &engine;
-        target.scene = renderer.get();
-        target.flags = &flags;
-        target.settings = &settings;
-        target.text = &text;
-        target.icons = &icons;
-        target.now = [this] { return clock; };
-        target.setChannelVolume = [this](int channel, int attenuation) {
-            volumes.emplace_back(channel, attenuation);
-        };
         settings.bgmVolume = 10;
         settings.voiceVolume = 100;
+        Headless().Sleep(5000);
         scenetest::EnterTestDirectory();
         scenetest::WritePicture(bg, 800, 600, 10, 20, 30);
         scenetest::WritePicture(chara, 100, 100, 200, 0, 0, 255);
         windowReferences = References();
     }
-    // Runs a script the way the stepper does, up to its end.
-    void Run(const std::string& utf8) {
-        std::string text;
-        for (char c : utf8) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
-        files.Add("t.txt", Sjis(text + "\n#\n"));
-        ASSERT_EQ(engine.LoadScript("t.txt"), 1);
-        for (int i = 0; i < 200; ++i) {
-            const int code = engine.ReadLine();
-            if (code == kStepEndOfStory) break;
-            if (code == 0 || code == 10 || code == 16 || code == 19 || code == 21) continue;
-            ExecuteCommand(target);
-            if (code == kStepLayer)
-                scene::SortLayers(engine.State().nextScene.layers,
-                                  engine.State().nextScene.drawOrder);
-        }
+    void TearDown() override {
+        app->tasks.Clear();
+        theApp = nullptr;
+        app.reset();
+        HeadlessTest::TearDown();
     }
     PlayState& S() { return engine.State(); }
     message::Page& Page() { return S().CurrentWindow().page; }
@@ -74,25 +59,18 @@ class SceneExecutorTest : public ::testing::Test {
         for (const auto& e : S().imagePool) n += e.refCount;
         return n;
     }
+    std::int32_t Volume(int channel) { return channels[static_cast<std::size_t>(channel)].volume; }
 
-    CMemoryScriptFiles files;
-    CScriptEngine engine{&files};
-    std::unique_ptr<scene::CSceneRenderer> renderer;
-    MainTaskFlags flags;
-    ExecutorSettings settings;
-    CTextRenderer text;
-    message::CIconPictures icons;
-    SceneCommandTarget target;
-    std::uint32_t clock = 5000;
-    std::vector<std::pair<int, int>> volumes;
+    std::unique_ptr<CTKSApp> app;
     const std::string bg = "xbg.bmp";
     const std::string chara = "xchara.bmp";
     int windowReferences = 0;  // the window objects' pictures
 };
 
 TEST_F(SceneExecutorTest, LayerCommandsEditTheNextSceneOnly) {
-    Run("<BgSet " + bg + ">\n<ChrSetXY 1,300,50,>\n<ChrSet 1," + chara + ">\n<ChrSet 3," + chara +
-        ">\n<ChrSetPry 2,0>\n<BgSetRate 70>\n<BgSetXY 5,6>\n<ChrSet 9," + chara + ">");
+    RunScript("<BgSet " + bg + ">\n<ChrSetXY 1,300,50,>\n<ChrSet 1," + chara + ">\n<ChrSet 3," +
+              chara + ">\n<ChrSetPry 2,0>\n<BgSetRate 70>\n<BgSetXY 5,6>\n<ChrSet 9," + chara +
+              ">");
     const scene::SceneState& next = S().nextScene;
     EXPECT_EQ(next.layers[0].fileName.View(), bg);
     EXPECT_EQ(next.layers[2].x, 300);  // kept from "ChrSetXY"
@@ -109,7 +87,7 @@ TEST_F(SceneExecutorTest, LayerCommandsEditTheNextSceneOnly) {
     EXPECT_EQ(gt::GetPixel(renderer->scenePicture, 1, 1), 0u);
     EXPECT_EQ(References() - windowReferences, 3);
 
-    Run("<BgSetRate Def>\n<ChrDel ALL>\n<BgSetColor 1,2,300>");
+    RunScript("<BgSetRate Def>\n<ChrDel ALL>\n<BgSetColor 1,2,300>");
     EXPECT_EQ(next.layers[0].rate, 100);
     EXPECT_EQ(next.layers[2].image, scene::kNoImage);
     EXPECT_EQ(next.layers[2].red, 255);
@@ -130,73 +108,77 @@ TEST_F(SceneExecutorTest, PicturesFromTheArchiveAndTheirSeenFlags) {
     archive.SetKey(CArchive::kGameKey);
     ASSERT_EQ(archive.Open("Pict.arc"), 1);
     std::vector<std::uint8_t> seen;
-    target.pictures = &archive;
+    UseServices([&](StoryServices& s) {
+        s.pictures = &archive;
+        s.seenPictures = &seen;
+    });
     renderer->pictures = &archive;
-    target.seenPictures = &seen;
-    Run("<BgSet bg01.bmp>\n<BgSet missing.bmp>\n<ChrSet 0,last.bmp>\n<UpDate>");
+    RunScript("<BgSet bg01.bmp>\n<BgSet missing.bmp>\n<ChrSet 0,last.bmp>\n<UpDate>");
     EXPECT_EQ(seen, (std::vector<std::uint8_t>{0, 1, 0}));  // only "BgSet" marks, by entry
     EXPECT_EQ(gt::GetPixel(renderer->scenePicture, 1, 1), 0xC80000u);
     EXPECT_EQ(gt::GetPixel(renderer->scenePicture, 101, 1), 0u);  // the missing background
 }
 
 TEST_F(SceneExecutorTest, UpdateCommitsAndKeepsThePoolBalanced) {
-    Run("<BgSet " + bg + ">\n<ChrSet 0," + chara + ">\n<UpDate>");
+    RunScript("<BgSet " + bg + ">\n<ChrSet 0," + chara + ">\n<UpDate>");
     EXPECT_EQ(gt::GetPixel(renderer->scenePicture, 1, 1), 0xC80000u);
     EXPECT_EQ(gt::GetPixel(renderer->scenePicture, 101, 1), 0x0A141Eu);
     EXPECT_EQ(References() - windowReferences, 4);
-    EXPECT_EQ(flags.redrawWindow, 1);
+    EXPECT_TRUE(flags.redrawWindow);
     ErrorLog().SetMode(CErrorLog::kDiscard);
-    Run("<UpDate Normal>\n<UpDate>");
+    RunScript("<UpDate Normal>\n<UpDate>");
     EXPECT_EQ(References() - windowReferences, 4);
-    flags.skipMode = 1;
-    Run("<ChrDel 0>\n<UpDate Cross,1000>");
+    flags.skipMode = true;
+    RunScript("<ChrDel 0>\n<UpDate Cross,1000>");
     EXPECT_EQ(References() - windowReferences, 2);
     EXPECT_EQ(gt::GetPixel(renderer->scenePicture, 1, 1), 0x0A141Eu);
-    flags.skipMode = 0;
+    flags.skipMode = false;
     // Scroll without its animation ends on its offsets.
-    Run("<UpDate Scroll,1,2,30,40,5>");
+    RunScript("<UpDate Scroll,1,2,30,40,5>");
     EXPECT_EQ(S().currentScene.scrollX, 30);
     EXPECT_EQ(S().currentScene.scrollY, 40);
     // Overlay and negative take effect with the next "UpDate".
-    Run("<Reversal ON>");
+    RunScript("<Reversal ON>");
     EXPECT_EQ(gt::GetPixel(renderer->scenePicture, 1, 1), 0x0A141Eu);
-    Run("<UpDate>");
+    RunScript("<UpDate>");
     EXPECT_EQ(gt::GetPixel(renderer->scenePicture, 100, 100) & 0xFFFFFF, 0xF5EBE1u);
-    Run("<VelkoEffect ON,over.bmp>\n<VelkoEffect OFF>");
+    RunScript("<VelkoEffect ON,over.bmp>\n<VelkoEffect OFF>");
     EXPECT_EQ(S().nextScene.overlayOn, 0);
     EXPECT_TRUE(S().nextScene.overlayName.Empty());
 }
 
 TEST_F(SceneExecutorTest, WaitsAndVolumes) {
-    Run("<TW 1000>");
-    EXPECT_EQ(flags.waitTimer.on, 1);
+    RunScript("<TW 1000>");
+    EXPECT_TRUE(flags.waitTimer.on);
     EXPECT_EQ(flags.waitTimer.duration, 1000u);
     EXPECT_EQ(flags.waitTimer.start, 5000u);
     flags = MainTaskFlags{};
-    Run("<TW>\n<SndStop bgm01,FADE,700>");
-    EXPECT_EQ(flags.waitTimer.on, 0);
-    Run("<SndStop bgm01,FADES,2000>");
+    RunScript("<TW>\n<SndStop bgm01,FADE,700>");
+    EXPECT_FALSE(flags.waitTimer.on);
+    RunScript("<SndStop bgm01,FADES,2000>");
     EXPECT_EQ(flags.waitTimer.duration, 2000u);
     flags = MainTaskFlags{};
-    flags.skipMode = 1;
-    Run("<TW 1000>\n<SndStop se01,FADES,2000>");
-    EXPECT_EQ(flags.waitTimer.on, 0);
-    Run("<SndStop bgm02>\n<SndStop voice03>\n<SndStop nowhere>");
-    const std::vector<std::pair<int, int>> expected = {{1, -700}, {7, -7000}};
-    EXPECT_EQ(volumes, expected);
+    flags.skipMode = true;
+    RunScript("<TW 1000>\n<SndStop se01,FADES,2000>");
+    EXPECT_FALSE(flags.waitTimer.on);
+    RunScript("<SndStop bgm02>\n<SndStop voice03>\n<SndStop nowhere>");
+    // Without a fade word the channel takes its group's volume; the others keep theirs.
+    const std::int32_t expected[kSoundChannels] = {0, -700, 0, 0, 0, 0, 0, -7000};
+    for (int c = 0; c < kSoundChannels; ++c) EXPECT_EQ(Volume(c), expected[c]) << c;
 }
 
 TEST_F(SceneExecutorTest, WindowCommandsAndText) {
-    Run("<WinPos 5,6>");
+    RunScript("<WinPos 5,6>");
     EXPECT_EQ(S().objects.layers[message::TextObject(0)].x, 33);
     EXPECT_EQ(S().windowPositionGiven, 1);
-    Run("<WinPos Def,Def>");
+    RunScript("<WinPos Def,Def>");
     EXPECT_EQ(S().objects.layers[message::FrameObject(0)].x, 0);
     EXPECT_EQ(S().objects.layers[message::FrameObject(0)].y, 439);
     EXPECT_EQ(S().objects.layers[message::TextObject(0)].x, 28);
     EXPECT_EQ(S().objects.layers[message::TextObject(0)].y, 463);
     EXPECT_EQ(S().windowPositionGiven, 0);
-    Run("<WinFontSize 4,2>\n<WinFontSize 0,0>\nあ\n<CR>\n<WinNumber 1234567,Full,Comma>\n"
+    RunScript(
+        "<WinFontSize 4,2>\n<WinFontSize 0,0>\nあ\n<CR>\n<WinNumber 1234567,Full,Comma>\n"
         "<Mov n,-1>\n<WinNumber n>\n<WinRubi 漢字,かんじ>\n<KW>");
     EXPECT_EQ(PageText(), "あ\n１，２３４，５６７4294967295漢字");
     EXPECT_EQ(Page().chars[0].width, 18);
@@ -204,48 +186,53 @@ TEST_F(SceneExecutorTest, WindowCommandsAndText) {
     EXPECT_EQ(Page().rubyCount, 1);
     EXPECT_EQ(Page().ruby[0].start, Page().count - 2);
     EXPECT_EQ(Page().pushed, Page().count);
-    Run("<WinClear>");
+    RunScript("<WinClear>");
     EXPECT_EQ(Page().count, 0);
-    EXPECT_EQ(flags.revealRestart, 1);
-    Run("<WinSetPry 3,1,2>\n<WinFrame ON>");
+    EXPECT_TRUE(flags.revealRestart);
+    RunScript("<WinSetPry 3,1,2>\n<WinFrame ON>");
+    EXPECT_EQ(S().windows[0].priority, 3);
+    EXPECT_EQ(S().windows[2].priority, 2);
+    EXPECT_EQ(S().windows[0].frame, 1);
     EXPECT_EQ(S().objects.layers[message::FrameObject(0)].priority, 31);
     EXPECT_EQ(S().objects.layers[message::FrameObject(0)].kind, 1);
     const auto& order = S().objects.drawOrder;
     EXPECT_LT(std::find(order.begin(), order.end(), message::FrameObject(0)),
               std::find(order.begin(), order.end(), message::TextObject(0)));
-    Run("<WinCurrent 1>\n<WinImage " + chara + ">");
+    RunScript("<WinCurrent 1>\n<WinImage " + chara + ">");
+    EXPECT_EQ(S().windows[1].picture.View(), chara);
     EXPECT_EQ(S().objects.layers[message::FrameObject(1)].fileName.View(), chara);
     EXPECT_EQ(renderer->pool.Surface(S().objects.layers[message::TextObject(1)].image)->Width(),
               100);
 }
 
 TEST_F(SceneExecutorTest, SwitchesAndScreensStillToCome) {
-    Run("<SystemIcon ON>\n<TitleReturn>");
+    RunScript("<SystemIcon ON>\n<TitleReturn>");
     EXPECT_EQ(S().systemIcon, 1);
-    EXPECT_EQ(flags.titleReturn, 1);
-    Run("<Mov 日付,812>\n<Date W>");
+    EXPECT_TRUE(flags.titleReturn);
+    RunScript("<Mov 日付,812>\n<Date W>");
     EXPECT_NE(ErrorLog().GetLastMessage().find("8/12, weekday 4, white"), std::string::npos);
-    flags.skipMode = 1;
-    Run("<PlayStart>");
-    EXPECT_EQ(flags.skipMode, 0);
+    flags.skipMode = true;
+    RunScript("<PlayStart>");
+    EXPECT_FALSE(flags.skipMode);
     EXPECT_NE(ErrorLog().GetLastMessage().find("training screen"), std::string::npos);
-    Run("<Rain ON>");
+    RunScript("<Rain ON>");
     EXPECT_NE(ErrorLog().GetLastMessage().find("weather"), std::string::npos);
     EXPECT_EQ(Weekday(901), 3);
     EXPECT_EQ(Weekday(1224), 0);
 }
 
 TEST_F(SceneExecutorTest, NameLinesShowTheNamePlate) {
-    settings.text.faceName = res::Sjis(u8"ＭＳ ゴシック");
-    Run("【Aoi】\nこんにちは");
+    persist::SetFieldText(settings.fontName, res::Sjis(u8"ＭＳ ゴシック"));
+    RunScript("【Aoi】\nこんにちは");
     const scene::SceneLayer& plate = S().objects.layers[message::kNamePlateObject];
     EXPECT_EQ(plate.visible, 1);
     EXPECT_EQ(plate.x, 28);
     EXPECT_EQ(PageText(), "こんにちは");
-    message::CMesWinDraw drawer;
-    target.drawer = &drawer;
-    Run("<WinDisplay ON>\n<WinClear>");
+    RunScript("<WinDisplay ON>\n<WinClear>");
+    EXPECT_EQ(S().windowDisplay, 1);
     EXPECT_EQ(drawer.windowDisplay, 1);
+    EXPECT_TRUE(S().CurrentWindow().speakerName.Empty());
+    EXPECT_EQ(S().CurrentWindow().speakerIndex, -1);
     EXPECT_EQ(plate.visible, 0);
 }
 

@@ -96,7 +96,7 @@ TEST(FindCommand, MatchesWithoutRegardToCaseAndGivesTheStepCode) {
     for (const auto& [name, code] : cases) {
         const script::CommandInfo* command = script::FindCommand(name);
         ASSERT_NE(nullptr, command) << name;
-        EXPECT_EQ(code, command->stepCode) << name;
+        EXPECT_EQ(code, static_cast<int>(command->stepCode)) << name;  // the numbers traces show
     }
     EXPECT_EQ(nullptr, script::FindCommand("Movie"));
     EXPECT_EQ(nullptr, script::FindCommand(""));

@@ -14,6 +14,8 @@
 
 namespace {
 
+using script::StepCode;
+
 const std::string kOverflow = "msgbox\tERROR\tJumpRのスタック数がオーバーしました。\tOK";
 const std::string kMismatch = "msgbox\tERROR\tJumpRのスタック数とReturnが一致しません。\tOK";
 const std::string kNoSize = "msgbox\tERROR\tスクリプトサイズが取得できませんでした\tOK";
@@ -48,7 +50,7 @@ class ScriptEngineTest : public ::testing::Test {
     }
     void Start(const std::string& utf8) {
         AddScript("main.txt", utf8);
-        ASSERT_EQ(1, engine_.LoadScript("main.txt"));
+        ASSERT_TRUE(engine_.LoadScript("main.txt"));
     }
     // Reads lines until an end-of-story line (or 1000 lines); returns the text of the message
     // lines met, so a test sees which way the script went.
@@ -58,15 +60,15 @@ class ScriptEngineTest : public ::testing::Test {
             const script::ScriptLine* line = engine_.LineAt(engine_.State().lineIndex);
             if (!line) break;
             const std::string text = line->text;  // a jump may load another file
-            const int code = engine_.ReadLine();
-            if (code == script::kStepEndOfStory) break;
-            if (text[0] != '<' && code == script::kStepExecute) {
+            const StepCode code = engine_.ReadLine().code;
+            if (code == StepCode::EndOfStory) break;
+            if (text[0] != '<' && code == StepCode::Execute) {
                 shown.push_back(platform::SjisToUtf8(text));
             }
         }
         return shown;
     }
-    int Command(const std::string& utf8) { return engine_.ParseCommand(Sjis(utf8)); }
+    StepCode Command(const std::string& utf8) { return engine_.ParseCommand(Sjis(utf8)).code; }
     std::int32_t Var(const char* name) { return engine_.Variables().GetVariable(name); }
     std::vector<std::string> Boxes() {
         std::vector<std::string> lines;
@@ -82,8 +84,11 @@ class ScriptEngineTest : public ::testing::Test {
 
 TEST_F(ScriptEngineTest, ReadLineClassifiesEachLine) {
     Start("text\n<KW>\n【花子】\n<Unknown 1>\n<TW 5>\n＃x\n#end\n<KW");
-    const int expected[] = {1, 2, 22, 0, 3, 1, 20, 21, 1, 1};
-    for (int code : expected) EXPECT_EQ(code, engine_.ReadLine());
+    const StepCode expected[] = {StepCode::Execute,    StepCode::ClickWait, StepCode::Name,
+                                 StepCode::Next,       StepCode::TimedWait, StepCode::Execute,
+                                 StepCode::EndOfStory, StepCode::Refused,   StepCode::Execute,
+                                 StepCode::Execute};
+    for (StepCode code : expected) EXPECT_EQ(code, engine_.ReadLine().code);
     EXPECT_EQ(10, engine_.State().lineIndex) << "reading past the end still advances";
 }
 
@@ -98,12 +103,12 @@ TEST_F(ScriptEngineTest, ReadLineClearsTheParseBuffersOfThePreviousLine) {
 
 TEST_F(ScriptEngineTest, LoadingAMissingScriptSaysSoAndLeavesAnEmptyStore) {
     Start("one\ntwo");
-    EXPECT_EQ(0, engine_.LoadScript("missing.txt"));
+    EXPECT_FALSE(engine_.LoadScript("missing.txt"));
     EXPECT_EQ((std::vector<std::string>{kNoSize}), Boxes());
     EXPECT_EQ("missing.txt", engine_.State().scriptName.View());
     EXPECT_EQ(0, engine_.State().lineIndex);
     EXPECT_EQ(0, engine_.LineCount());
-    EXPECT_EQ(1, engine_.ReadLine());
+    EXPECT_EQ(StepCode::Execute, engine_.ReadLine().code);
 }
 
 TEST_F(ScriptEngineTest, AFailedReadIsReported) {
@@ -115,7 +120,7 @@ TEST_F(ScriptEngineTest, AFailedReadIsReported) {
         int Read(std::string_view, std::span<std::uint8_t>) const override { return 0; }
     } unreadable;
     CScriptEngine engine(&unreadable);
-    EXPECT_EQ(0, engine.LoadScript("main.txt"));
+    EXPECT_FALSE(engine.LoadScript("main.txt"));
     EXPECT_EQ(
         (std::vector<std::string>{"msgbox\tERROR\tスクリプトファイルが読み込めませんでした\tOK"}),
         Boxes());
@@ -124,7 +129,7 @@ TEST_F(ScriptEngineTest, AFailedReadIsReported) {
 TEST_F(ScriptEngineTest, ScriptNamesKeep31Bytes) {
     const std::string longName = std::string(40, 'n') + ".txt";
     files_.Add(longName, "x");
-    EXPECT_EQ(0, engine_.LoadScript(longName + "?"));
+    EXPECT_FALSE(engine_.LoadScript(longName + "?"));
     EXPECT_EQ(std::string(31, 'n'), engine_.State().scriptName.View());
 }
 
@@ -154,10 +159,10 @@ TEST_F(ScriptEngineTest, ArithmeticCommandsWrapAndClamp) {
         {"<Rnd c,10,10>", "c", 10},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(1, Command(c.line)) << c.line;
+        EXPECT_EQ(StepCode::Execute, Command(c.line)) << c.line;
         EXPECT_EQ(c.expected, Var(c.variable)) << c.line;
     }
-    EXPECT_EQ(1, Command("<Mov nothing,5>"));
+    EXPECT_EQ(StepCode::Execute, Command("<Mov nothing,5>"));
     EXPECT_EQ(-1, Var("nothing"));
 }
 
@@ -197,7 +202,7 @@ TEST_F(ScriptEngineTest, JumpIntoAnotherFileStartsAtItsLabelOrItsFirstLine) {
 
 TEST_F(ScriptEngineTest, AJumpToAMissingFileIsRefused) {
     Start("<Jump L,gone.txt>\nnext");
-    EXPECT_EQ(21, engine_.ReadLine());
+    EXPECT_EQ(StepCode::Refused, engine_.ReadLine().code);
     EXPECT_EQ((std::vector<std::string>{kNoSize}), Boxes());
     EXPECT_EQ("gone.txt", engine_.State().scriptName.View());
     EXPECT_EQ(0, engine_.State().lineIndex);
@@ -216,15 +221,16 @@ TEST_F(ScriptEngineTest, NinetyNineNestedCallsSucceedAndTheHundredthIsRefused) {
     Start("[deeper]\n<Inc big>\n<JumpR deeper>\n<Mov a,1>\n#");
     Command("<Mov big,0>");
     for (int i = 0; i < 99; ++i) {
-        EXPECT_EQ(1, engine_.ReadLine());
-        EXPECT_EQ(16, engine_.ReadLine());
+        EXPECT_EQ(StepCode::Execute, engine_.ReadLine().code);
+        EXPECT_EQ(StepCode::Jumped, engine_.ReadLine().code);
     }
     EXPECT_EQ(99, engine_.State().callDepth);
-    EXPECT_EQ(1, engine_.ReadLine());
-    EXPECT_EQ(21, engine_.ReadLine());
+    EXPECT_EQ(StepCode::Execute, engine_.ReadLine().code);
+    EXPECT_EQ(StepCode::Refused, engine_.ReadLine().code);
     EXPECT_EQ((std::vector<std::string>{kOverflow}), Boxes());
     EXPECT_EQ(99, engine_.State().callDepth);
-    EXPECT_EQ(1, engine_.ReadLine()) << "the script continues after the refused call";
+    EXPECT_EQ(StepCode::Execute, engine_.ReadLine().code)
+        << "the script continues after the refused call";
     EXPECT_EQ(1, Var("a"));
     EXPECT_EQ(100, Var("big"));
     EXPECT_EQ(2, engine_.State().callStack[98].line);
@@ -264,78 +270,74 @@ TEST_F(ScriptEngineTest, IfJoinsAndGroupsWithOr) {
         Command("<Mov a," + std::to_string(c.a) + ">");
         Command("<Mov b," + std::to_string(c.b) + ">");
         Command("<Mov c," + std::to_string(c.c) + ">");
-        EXPECT_EQ(c.taken ? 16 : 0, engine_.ReadLine()) << c.condition;
+        EXPECT_EQ(c.taken ? StepCode::Jumped : StepCode::Next, engine_.ReadLine().code)
+            << c.condition;
         EXPECT_EQ((std::vector<std::string>{c.taken ? "yes" : "no"}), Play()) << c.condition;
     }
     Start("<If yes>\nno\n#\n[yes]\nyes\n#");
-    EXPECT_EQ(0, engine_.ReadLine()) << "an If without conditions is not taken";
+    EXPECT_EQ(StepCode::Next, engine_.ReadLine().code) << "an If without conditions is not taken";
 }
 
 TEST_F(ScriptEngineTest, ChoiceCommandsFillTheChoiceLists) {
     const script::PlayState& s = engine_.State();
-    EXPECT_EQ(1, Command("<SltAdd 0,go,行く>"));
-    EXPECT_EQ(1, Command("<SltAdd 2,見るだけ>"));
+    EXPECT_EQ(StepCode::Execute, Command("<SltAdd 0,go,行く>"));
+    EXPECT_EQ(StepCode::Execute, Command("<SltAdd 2,見るだけ>"));
     EXPECT_EQ("go", s.textChoices[0].label.View());
     EXPECT_EQ(Sjis("行く"), s.textChoices[0].text.View());
     EXPECT_TRUE(s.textChoices[2].label.Empty());
     EXPECT_EQ(2, s.textChoices[2].number);
-    EXPECT_EQ(21, Command("<SltAdd 5,x,y>"));
-    EXPECT_EQ(21, Command("<SltAdd -1,x,y>"));
-    EXPECT_EQ(1, Command("<SltDel 0>"));
+    EXPECT_EQ(StepCode::Refused, Command("<SltAdd 5,x,y>"));
+    EXPECT_EQ(StepCode::Refused, Command("<SltAdd -1,x,y>"));
+    EXPECT_EQ(StepCode::Execute, Command("<SltDel 0>"));
     EXPECT_TRUE(s.textChoices[0].text.Empty());
-    EXPECT_EQ(1, Command("<SltDel ALL>"));
+    EXPECT_EQ(StepCode::Execute, Command("<SltDel ALL>"));
     EXPECT_TRUE(s.textChoices[2].text.Empty());
-    EXPECT_EQ(17, Command("<SltRun>"));
+    EXPECT_EQ(StepCode::TextChoice, Command("<SltRun>"));
     EXPECT_EQ(1, s.choiceRunning);
 
-    EXPECT_EQ(1, Command("<SltMaskAdd 3,left,255,0,0>"));
-    EXPECT_EQ(1, Command("<SltMaskAdd 15,right,0,300,-4>"));
-    EXPECT_EQ(21, Command("<SltMaskAdd 16,x,1,2,3>"));
+    EXPECT_EQ(StepCode::Execute, Command("<SltMaskAdd 3,left,255,0,0>"));
+    EXPECT_EQ(StepCode::Execute, Command("<SltMaskAdd 15,right,0,300,-4>"));
+    EXPECT_EQ(StepCode::Refused, Command("<SltMaskAdd 16,x,1,2,3>"));
     EXPECT_EQ(2, s.maskChoiceCount);
     EXPECT_EQ(1, s.maskChoices[3].kind);
     EXPECT_EQ("right", s.maskChoices[15].label.View());
     EXPECT_EQ(255, s.maskChoices[15].green);
     EXPECT_EQ(0, s.maskChoices[15].blue);
-    EXPECT_EQ(1, Command("<SltMaskDel 3>"));
+    EXPECT_EQ(StepCode::Execute, Command("<SltMaskDel 3>"));
     EXPECT_EQ(1, s.maskChoiceCount);
-    EXPECT_EQ(1, Command("<SltMaskDel all>"));
+    EXPECT_EQ(StepCode::Execute, Command("<SltMaskDel all>"));
     EXPECT_EQ(0, s.maskChoiceCount);
-    EXPECT_EQ(1, Command("<SltMaskSet mask.bmp>"));
+    EXPECT_EQ(StepCode::Execute, Command("<SltMaskSet mask.bmp>"));
     EXPECT_EQ("mask.bmp", s.maskPicture.View());
-    EXPECT_EQ(18, Command("<SltMaskRun>"));
+    EXPECT_EQ(StepCode::MaskChoice, Command("<SltMaskRun>"));
 }
 
 TEST_F(ScriptEngineTest, WindowCommandsSetTheCurrentWindowsFields) {
     const script::PlayState& s = engine_.State();
-    EXPECT_EQ(1, Command("<WinCurrent 2>"));
-    EXPECT_EQ(21, Command("<WinCurrent 3>"));
+    EXPECT_EQ(StepCode::Execute, Command("<WinCurrent 2>"));
+    EXPECT_EQ(StepCode::Refused, Command("<WinCurrent 3>"));
     EXPECT_EQ(2, s.currentWindow);
-    EXPECT_EQ(1, Command("<WinFontColor 10,20,30>"));
+    EXPECT_EQ(StepCode::Execute, Command("<WinFontColor 10,20,30>"));
     const script::WindowSettings& w = s.windows[2].settings;
     EXPECT_EQ(10, w.red);
     EXPECT_EQ(30, w.blue);
-    EXPECT_EQ(1, Command("</WinFontColor>"));
+    EXPECT_EQ(StepCode::Execute, Command("</WinFontColor>"));
     EXPECT_EQ(255, w.red);
-    EXPECT_EQ(1, Command("<WinFontSize 0,0>"));
+    EXPECT_EQ(StepCode::Execute, Command("<WinFontSize 0,0>"));
     EXPECT_EQ(18, w.charWidth);
-    EXPECT_EQ(1, Command("<WinFontSize 6,-2>"));
+    EXPECT_EQ(StepCode::Execute, Command("<WinFontSize 6,-2>"));
     EXPECT_EQ(24, w.charWidth);
     EXPECT_EQ(16, w.charHeight);
-    EXPECT_EQ(14, Command("<WinFrame on>"));
-    EXPECT_EQ(1, s.windows[2].frame);
-    EXPECT_EQ(14, Command("<WinFrame off>"));
+    // The window commands that change what is seen are left to the executor.
+    EXPECT_EQ(StepCode::Window, Command("<WinFrame on>"));
+    EXPECT_EQ(StepCode::WindowImage, Command("<WinImage window.bmp>"));
+    EXPECT_EQ(StepCode::Window, Command("<WinSetPry 3,1,2>"));
+    EXPECT_EQ(StepCode::Window, Command("<WinClear>"));
     EXPECT_EQ(0, s.windows[2].frame);
-    EXPECT_EQ(6, Command("<WinImage window.bmp>"));
-    EXPECT_EQ("window.bmp", s.windows[2].picture.View());
-    EXPECT_EQ(14, Command("<WinSetPry 3,1,2>"));
-    EXPECT_EQ(3, s.windows[0].priority);
-    EXPECT_EQ(2, s.windows[2].priority);
-    EXPECT_EQ(19, Command("【ゾーイ】"));
+    EXPECT_TRUE(s.windows[2].picture.Empty());
+    EXPECT_EQ(StepCode::NameParsed, Command("【ゾーイ】"));
     EXPECT_EQ(Sjis("ゾーイ"), s.windows[2].speakerName.View());
-    EXPECT_EQ(14, Command("<WinClear>"));
-    EXPECT_TRUE(s.windows[2].speakerName.Empty());
-    EXPECT_EQ(-1, s.windows[2].speakerIndex);
-    EXPECT_EQ(1, Command("<SceneSet 第一話>"));
+    EXPECT_EQ(StepCode::Execute, Command("<SceneSet 第一話>"));
     EXPECT_EQ(Sjis("第一話"), s.sceneName.View());
     EXPECT_EQ("", s.windows[0].speakerName.View());
 }
@@ -355,20 +357,20 @@ TEST_F(ScriptEngineTest, TablesAndScriptsComeFromTheScriptArchive) {
     ASSERT_EQ(1, archive.Open((dir / "Script.arc").string()));
     CArchiveScriptFiles files(archive);
     CScriptEngine engine(&files);
-    ASSERT_EQ(1, engine.LoadTables(archive));
+    ASSERT_TRUE(engine.LoadTables(archive));
     EXPECT_EQ(2, engine.Variables().GetVariable(Sjis("好感度")));
     ASSERT_EQ(1u, engine.Icons().size());
     EXPECT_EQ("star.bmp", engine.Icons()[0].picture);
-    ASSERT_EQ(1, engine.LoadScript("MAIN.TXT"));
-    EXPECT_EQ(22, engine.ReadLine());
+    ASSERT_TRUE(engine.LoadScript("MAIN.TXT"));
+    EXPECT_EQ(StepCode::Name, engine.ReadLine().code);
     EXPECT_EQ(1, engine.State().windows[0].speakerIndex) << "the speaker's entry in name.csv";
-    EXPECT_EQ(22, engine.ReadLine());
+    EXPECT_EQ(StepCode::Name, engine.ReadLine().code);
     EXPECT_EQ(-1, engine.State().windows[0].speakerIndex) << "names match exactly";
     engine.Variables().SetVariable("G_seen", 5);
-    EXPECT_EQ(1, engine.ReadLine());
+    EXPECT_EQ(StepCode::Execute, engine.ReadLine().code);
     EXPECT_EQ(7, engine.Variables().GetVariable(Sjis("好感度")));
-    EXPECT_EQ(16, engine.ReadLine());
-    EXPECT_EQ(20, engine.ReadLine());
+    EXPECT_EQ(StepCode::Jumped, engine.ReadLine().code);
+    EXPECT_EQ(StepCode::EndOfStory, engine.ReadLine().code);
     std::filesystem::remove_all(dir);
 }
 
@@ -379,7 +381,7 @@ TEST_F(ScriptEngineTest, AMissingTableIsReported) {
     CArchive archive;
     archive.SetKey("wrong key");
     ASSERT_EQ(1, archive.Open((dir / "Script.arc").string()));
-    EXPECT_EQ(0, engine_.LoadTables(archive));
+    EXPECT_FALSE(engine_.LoadTables(archive));
     EXPECT_EQ((std::vector<std::string>{"msgbox\tERROR\tスクリプトがありません\tOK"}), Boxes());
     std::filesystem::remove_all(dir);
 }
@@ -391,47 +393,46 @@ TEST_F(ScriptEngineTest, SwitchesCompareTheWholeArgumentWithON) {
         {"<WaitIcon on>", 1}, {"<WaitIcon>", 0},
     };
     for (const auto& [line, expected] : cases) {
-        EXPECT_EQ(1, Command(line));
+        EXPECT_EQ(StepCode::Execute, Command(line));
         EXPECT_EQ(expected, s.waitIcon) << line;
     }
     Command("<SysLock ON>");
-    Command("<WinDisplay ON>");
     EXPECT_EQ(1, s.sysLock);
-    EXPECT_EQ(1, s.windowDisplay);
 }
 
 TEST_F(ScriptEngineTest, SyncEndGivesTheMillisecondsSinceSyncStart) {
-    EXPECT_EQ(1, Command("<SyncStart>"));
+    EXPECT_EQ(StepCode::Execute, Command("<SyncStart>"));
     platform::Sys().Sleep(250);
-    EXPECT_EQ(1, Command("<SyncEnd big>"));
+    EXPECT_EQ(StepCode::Execute, Command("<SyncEnd big>"));
     EXPECT_EQ(250, Var("big"));
 }
 
 TEST_F(ScriptEngineTest, SoundCommandsNameOneOfTheEightChannels) {
-    EXPECT_EQ(9, Command("<SndPlay bgm01,a.ogg,loop,LEFT>"));
-    EXPECT_EQ(9, Command("<SndStop voice03>"));
-    EXPECT_EQ(1, Command("<SndLoad se02,a.wav>"));
-    EXPECT_EQ(21, Command("<SndPlay bgm03,a.ogg>"));
-    EXPECT_EQ(21, Command("<SndStop BGM01>"));
-    EXPECT_EQ(21, Command("<SndPlayIs x,a>"));
+    EXPECT_EQ(StepCode::Sound, Command("<SndPlay bgm01,a.ogg,loop,LEFT>"));
+    EXPECT_EQ(StepCode::Sound, Command("<SndStop voice03>"));
+    EXPECT_EQ(StepCode::Execute, Command("<SndLoad se02,a.wav>"));
+    EXPECT_EQ(StepCode::Refused, Command("<SndPlay bgm03,a.ogg>"));
+    EXPECT_EQ(StepCode::Refused, Command("<SndStop BGM01>"));
+    EXPECT_EQ(StepCode::Refused, Command("<SndPlayIs x,a>"));
 }
 
 TEST_F(ScriptEngineTest, OverlongLinesAreCutOrRefused) {
     Start("<Mov a," + std::string(600, '1') + ">\n" + std::string(600, 'x') + "\n<Mov b,2>");
-    EXPECT_EQ(21, engine_.ReadLine()) << "a command that lost its end is refused";
+    EXPECT_EQ(StepCode::Refused, engine_.ReadLine().code)
+        << "a command that lost its end is refused";
     EXPECT_EQ(0, Var("a"));
-    EXPECT_EQ(1, engine_.ReadLine());
+    EXPECT_EQ(StepCode::Execute, engine_.ReadLine().code);
     EXPECT_EQ(511u, engine_.LineAt(1)->text.size());
-    EXPECT_EQ(1, engine_.ReadLine());
+    EXPECT_EQ(StepCode::Execute, engine_.ReadLine().code);
     EXPECT_EQ(2, Var("b"));
 }
 
 TEST_F(ScriptEngineTest, OverlongCommandsAreRefused) {
     std::string many = "<Mov a";
     for (int i = 0; i < 40; ++i) many += ",1";
-    EXPECT_EQ(21, Command(many + ">"));
+    EXPECT_EQ(StepCode::Refused, Command(many + ">"));
     EXPECT_EQ(0, Var("a"));
-    EXPECT_EQ(21, Command("<Mov a," + std::string(260, '1') + ">"));
+    EXPECT_EQ(StepCode::Refused, Command("<Mov a," + std::string(260, '1') + ">"));
     EXPECT_EQ(0, Var("a"));
 }
 
