@@ -29,7 +29,9 @@ CGameApp* GameApp() {
 CGameApp::CGameApp()
     : systemData(std::make_unique<persist::CSystemData>()),
       readRecord(std::make_unique<persist::CReadRecord>()),
-      transitions(std::make_unique<effects::CTransitions>(&archives.script, &archives.pict)) {
+      transitions(std::make_unique<effects::CTransitions>(&archives.script, &archives.pict)),
+      movieDxShow(*this),
+      movieMci(*this) {
     screens.title = &title;
     screens.movies[0] = &movieDxShow;
     screens.movies[1] = &movieMci;

@@ -20,17 +20,6 @@
 #include "script/ScriptEngine.h"
 #include "task/AppTask.h"
 
-struct InstallInfo {
-    std::string installPath;  // ends with a separator; file names are appended to it
-    std::string pictArc;
-    std::string scriptArc;
-    std::string bgmArc;
-    std::string voiceArc;
-    std::string seArc;
-    std::uint32_t installType = 0;
-    std::string mediaType;
-};
-
 // The registry key the installer writes.
 inline constexpr std::string_view kRegistryKey = "Software\\ORI\\VESPERINE";
 inline constexpr std::string_view kAppMutexName = "VESPERINE_app";
@@ -47,7 +36,7 @@ struct MenuScreens {
     CAppTask* optionDialog = nullptr;
 };
 
-class CGameApp : public CTKSApp {
+class CGameApp : public CTKSApp, public CMovieHost {
   public:
     CGameApp();
     ~CGameApp() override;
@@ -75,6 +64,10 @@ class CGameApp : public CTKSApp {
     void MenuEnable(std::uint32_t id, std::int32_t on);
     // 1 when a screen that may open the menu's screens runs and is not waiting for another task.
     int CanOpenMenuScreen() const;
+
+    CDraw& Display() override { return draw; }
+    platform::Mixer* SoundDevice() override { return sound.Device(); }
+    void SwallowMessage(std::uint32_t message) override { window.swallowedMessage = message; }
 
     InstallInfo install;
     std::unique_ptr<platform::NamedMutex> instanceMutex;

@@ -9,14 +9,16 @@ CTKSApp* theApp = nullptr;
 
 CTKSApp::CTKSApp() {
     listenerName = "CTKSApp";
-    SetTaskHost(this);
+    base::Host<CTaskHost>::Register(this);
+    base::Host<effects::CTransitionHost>::Register(this);
 }
 
 CTKSApp::~CTKSApp() {
     window.DestroyMainWindow();
     tasks.Clear();
     if (theApp == this) theApp = nullptr;
-    if (TaskHost() == this) SetTaskHost(nullptr);
+    base::Host<CTaskHost>::Leave(this);
+    base::Host<effects::CTransitionHost>::Leave(this);
 }
 
 std::int32_t CTKSApp::WndProc(WindowId, std::uint32_t message, std::uint32_t, std::int32_t) {

@@ -3,12 +3,13 @@
 #include <string>
 
 #include "app/TKSWindow.h"
+#include "effects/Transition.h"
 #include "graphics/Draw.h"
 #include "sound/SoundManager.h"
 #include "task/TaskHost.h"
 #include "task/TaskList.h"
 
-class CTKSApp : public CEventListener, public CTaskHost {
+class CTKSApp : public CEventListener, public CTaskHost, public effects::CTransitionHost {
   public:
     CTKSApp();
     ~CTKSApp() override;
@@ -33,6 +34,8 @@ class CTKSApp : public CEventListener, public CTaskHost {
 
     CTaskList& Tasks() override { return tasks; }
     CEventDispatcher& Dispatcher() override { return window.dispatcher; }
+    WindowId Window() const override { return window.window; }
+    void SetTransitionRunning(bool running) override { transitionRunning = running; }
 
     CDraw draw;
     int width = 0;
@@ -40,8 +43,8 @@ class CTKSApp : public CEventListener, public CTaskHost {
     CTaskList tasks;
     CSoundManager sound;
     CTKSWindow window;
-    std::string startDirectory;          // with a trailing separator
-    std::int32_t transitionRunning = 0;  // 1 while a transition or screen effect runs
+    std::string startDirectory;      // with a trailing separator
+    bool transitionRunning = false;  // while a transition or screen effect runs
 };
 
 // The application, published once the main window exists.

@@ -25,13 +25,13 @@ int CSystemData::LoadSystemData() {
         }
         ResetSystemData(0);
     }
-    RestoreSystemVariables();
+    if (variables_) variables_->RestoreSystemVariables(record.variables);
     return 1;
 }
 
 int CSystemData::SaveSystemData() {
     if (!hasRecord_) return 0;
-    StoreSystemVariables();
+    if (variables_) variables_->StoreSystemVariables(record.variables);
     if (!platform::DirectoryExists(SystemDirectory())) platform::CreateDirectory(SystemDirectory());
     return platform::WriteFileAtomic(FilePath(), EncodeSystemData(record)) ? 1 : 0;
 }
@@ -39,24 +39,6 @@ int CSystemData::SaveSystemData() {
 void CSystemData::ResetSystemData(int keepProgress) {
     hasRecord_ = true;
     ApplySystemDataDefaults(record, keepProgress != 0, speakers_);
-}
-
-void CSystemData::RestoreSystemVariables() {
-    if (!variables_) return;
-    const auto entries = variables_->Entries();
-    for (std::size_t i = 0; i < std::min(entries.size(), kStoredVariableCount); ++i) {
-        if (script::IsSystemVariableName(entries[i].name)) {
-            variables_->SetVariableAt(i, record.variables[i]);
-        }
-    }
-}
-
-void CSystemData::StoreSystemVariables() {
-    if (!variables_) return;
-    const auto entries = variables_->Entries();
-    for (std::size_t i = 0; i < std::min(entries.size(), kStoredVariableCount); ++i) {
-        if (script::IsSystemVariableName(entries[i].name)) record.variables[i] = entries[i].value;
-    }
 }
 
 }  // namespace persist

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "persist/SystemDataRecord.h"
-#include "script/Variables.h"
+#include "persist/SystemVariables.h"
 
 namespace persist {
 
@@ -15,7 +15,7 @@ class CSystemData {
     // The speaker table the defaults take names and colours from.
     void SetSpeakers(SpeakerTable speakers) { speakers_ = std::move(speakers); }
     // The variable table whose "G_" entries are stored; borrowed, may be null.
-    void SetVariables(script::CVariableTable* variables) { variables_ = variables; }
+    void SetVariables(CSystemVariables* variables) { variables_ = variables; }
 
     // Reads "system.dat" (the defaults when it is missing; a file of the wrong size is kept
     // beside as "system.dat.bad" and the defaults apply), then restores the "G_" variables.
@@ -35,12 +35,9 @@ class CSystemData {
     SystemData record;
 
   private:
-    void RestoreSystemVariables();
-    void StoreSystemVariables();
-
     std::string dataDirectory_;
     SpeakerTable speakers_;
-    script::CVariableTable* variables_ = nullptr;
+    CSystemVariables* variables_ = nullptr;
     bool hasRecord_ = false;
 };
 

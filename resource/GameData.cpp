@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/GameApp.h"
 #include "platform/Files.h"
 #include "platform/System.h"
 #include "res/Text.h"
