@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "persist/SettingsFile.h"
 #include "persist/SoundSettings.h"
 #include "platform/Registry.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppTask.h"
 #include "app/TKSApp.h"
 #include "effects/Transitions.h"
 #include "persist/ReadRecord.h"
@@ -19,6 +18,7 @@
 #include "screens/TitleScreen.h"
 #include "script/GameMain.h"
 #include "script/ScriptEngine.h"
+#include "task/AppTask.h"
 
 struct InstallInfo {
     std::string installPath;  // ends with a separator; file names are appended to it

@@ -1,20 +1,22 @@
 #include "app/TKSApp.h"
 
-#include "app/ErrorLog.h"
-#include "app/Mouse.h"
+#include "base/ErrorLog.h"
 #include "platform/Files.h"
 #include "platform/System.h"
+#include "task/Mouse.h"
 
 CTKSApp* theApp = nullptr;
 
 CTKSApp::CTKSApp() {
     listenerName = "CTKSApp";
+    SetTaskHost(this);
 }
 
 CTKSApp::~CTKSApp() {
     window.DestroyMainWindow();
     tasks.Clear();
     if (theApp == this) theApp = nullptr;
+    if (TaskHost() == this) SetTaskHost(nullptr);
 }
 
 std::int32_t CTKSApp::WndProc(WindowId, std::uint32_t message, std::uint32_t, std::int32_t) {

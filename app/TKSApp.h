@@ -3,11 +3,12 @@
 #include <string>
 
 #include "app/TKSWindow.h"
-#include "app/TaskList.h"
 #include "graphics/Draw.h"
 #include "sound/SoundManager.h"
+#include "task/TaskHost.h"
+#include "task/TaskList.h"
 
-class CTKSApp : public CEventListener {
+class CTKSApp : public CEventListener, public CTaskHost {
   public:
     CTKSApp();
     ~CTKSApp() override;
@@ -29,6 +30,9 @@ class CTKSApp : public CEventListener {
     static int PumpOne();
     // One frame of the task list: phase 0, phase 1, then the release of ended tasks.
     void RunFrame();
+
+    CTaskList& Tasks() override { return tasks; }
+    CEventDispatcher& Dispatcher() override { return window.dispatcher; }
 
     CDraw draw;
     int width = 0;

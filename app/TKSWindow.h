@@ -1,7 +1,7 @@
 #pragma once
 // The main window: routes every window message to its dispatcher's listeners.
-#include "app/EventDispatcher.h"
 #include "platform/System.h"
+#include "task/EventDispatcher.h"
 
 class CTKSWindow : public CEventListener {
   public:

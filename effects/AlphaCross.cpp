@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/FrameTimer.h"
+#include "base/FrameTimer.h"
 #include "graphics/DIB.h"
 
 namespace effects {

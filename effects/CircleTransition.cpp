@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/FrameTimer.h"
+#include "base/FrameTimer.h"
 
 namespace effects {
 namespace {

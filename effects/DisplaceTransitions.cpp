@@ -5,7 +5,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "app/FrameTimer.h"
+#include "base/FrameTimer.h"
 #include "graphics/PixelFormat.h"
 #include "graphics/SurfaceView.h"
 

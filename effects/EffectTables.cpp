@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/Record.h"
 #include "platform/Files.h"
 
 namespace effects {
@@ -30,7 +31,7 @@ class ImageReader {
     bool Words(std::span<T> out) {
         if ((file_.size() - at_) / 2 < out.size()) return false;
         for (T& v : out) {
-            v = static_cast<T>(file_[at_] | (file_[at_ + 1] << 8));
+            v = static_cast<T>(base::Read<std::uint16_t>(file_, at_));
             at_ += 2;
         }
         return true;

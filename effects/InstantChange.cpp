@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/FrameTimer.h"
+#include "base/FrameTimer.h"
 #include "platform/Files.h"
 #include "platform/System.h"
 #include "res/Text.h"

@@ -1,6 +1,6 @@
 #include "effects/NoiseCross.h"
 
-#include "app/FrameTimer.h"
+#include "base/FrameTimer.h"
 
 namespace effects {
 

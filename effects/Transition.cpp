@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/FrameTimer.h"
 #include "app/TKSApp.h"
+#include "base/FrameTimer.h"
 
 namespace effects {
 

@@ -4,10 +4,10 @@
 // click or the Enter key. Each transition exists once and is started again for every change.
 #include <cstdint>
 
-#include "app/AppTask.h"
 #include "effects/EffectTables.h"
 #include "graphics/DirectDrawSurface.h"
 #include "graphics/Rect.h"
+#include "task/AppTask.h"
 
 namespace effects {
 

@@ -1,14 +1,14 @@
 #include "effects/Transitions.h"
 
-#include "app/ErrorLog.h"
-#include "script/CommandTable.h"
+#include "base/ErrorLog.h"
+#include "base/SjisText.h"
 
 namespace effects {
 namespace {
 
 // Transition names and their words compare like script keywords.
 bool SameName(std::string_view a, std::string_view b) {
-    return script::EqualsNoCase(a, b);
+    return base::EqualsNoCase(a, b);
 }
 
 CImageCross2::Direction SweepFrom(std::string_view word) {

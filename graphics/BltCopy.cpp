@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "graphics/BlendKernels.h"
 #include "graphics/DirectDrawSurface.h"
 #include "graphics/PixelOps.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "graphics/DirectDrawSurface.h"
 #include "graphics/PixelOps.h"
 #include "graphics/SurfaceView.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "graphics/BlitTables.h"
 #include "graphics/Bmp.h"
 #include "graphics/Memory.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "graphics/DirectDrawSurface.h"
 #include "graphics/PixelFormat.h"
 #include "platform/System.h"

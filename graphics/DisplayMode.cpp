@@ -1,6 +1,6 @@
 #include "graphics/DisplayMode.h"
 
-#include "app/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "platform/System.h"
 
 std::int32_t& MenuHidden() {

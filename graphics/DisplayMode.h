@@ -4,7 +4,7 @@
 // when the pointer touches the top of the screen.
 #include <cstdint>
 
-#include "app/Task.h"
+#include "task/Task.h"
 
 class CDisplayMode : public CEventListener {
   public:

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "graphics/DirectDrawManager.h"
 #include "graphics/PixelFormat.h"
 #include "platform/System.h"

@@ -4,11 +4,11 @@
 // away, the switch between window and full screen, and the frame pacing.
 #include <cstdint>
 
-#include "app/FrameTimer.h"
-#include "app/Task.h"
+#include "base/FrameTimer.h"
 #include "graphics/DIB.h"
 #include "graphics/DirectDrawSurface.h"
 #include "graphics/DisplayMode.h"
+#include "task/Task.h"
 
 // The name of a message that tells of a change of the display (its surfaces are made again when
 // it arrives), or null for any other message.

@@ -3,92 +3,58 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Sjis.h"
+#include "base/Record.h"
 
 namespace scene {
 namespace {
 
-void PutI32(std::span<std::uint8_t> out, FieldOffset f, std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i) out[f.offset + i] = static_cast<std::uint8_t>(u >> (8 * i));
-}
-std::int32_t GetI32(std::span<const std::uint8_t> in, FieldOffset f) {
-    std::uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(in[f.offset + i]) << (8 * i);
-    return static_cast<std::int32_t>(u);
-}
-void PutName(std::span<std::uint8_t> out, FieldOffset f, const Name32& n) {
-    std::memcpy(out.data() + f.offset, n.bytes.data(), n.bytes.size());
-}
-void GetName(std::span<const std::uint8_t> in, FieldOffset f, Name32* n) {
-    std::memcpy(n->bytes.data(), in.data() + f.offset, n->bytes.size());
-    n->bytes.back() = 0;
-}
 void PutOrder(std::span<std::uint8_t> out, std::span<const std::int32_t> order) {
-    for (std::size_t i = 0; i < order.size(); ++i) PutI32(out, {i * 4, 4}, order[i]);
+    for (std::size_t i = 0; i < order.size(); ++i) base::Write(out, i * 4, order[i]);
 }
 // An entry outside 0..n-1 becomes its own index, so every layer is drawn at most as intended.
 void GetOrder(std::span<const std::uint8_t> in, std::span<std::int32_t> order) {
     const auto n = static_cast<std::int32_t>(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
-        const std::int32_t v = GetI32(in, {i * 4, 4});
+        const std::int32_t v = base::Read<std::int32_t>(in, i * 4);
         order[i] = v >= 0 && v < n ? v : static_cast<std::int32_t>(i);
     }
 }
 
 }  // namespace
 
-std::string_view Name32::View() const {
-    return std::string_view(bytes.data(), strnlen(bytes.data(), bytes.size()));
-}
-
-void Name32::Assign(std::string_view text) {
-    std::size_t kept = 0;
-    while (kept < text.size() && text[kept] != 0) {
-        const std::size_t n = platform::IsSjisLeadByte(static_cast<unsigned char>(text[kept])) &&
-                                      kept + 1 < text.size()
-                                  ? 2
-                                  : 1;
-        if (kept + n > bytes.size() - 1) break;
-        kept += n;
-    }
-    bytes.fill(0);
-    std::memcpy(bytes.data(), text.data(), kept);
-}
-
 void WriteLayer(const SceneLayer& l, std::span<std::uint8_t, layer::kSize> out) {
-    PutI32(out, layer::kKind, l.kind);
-    PutI32(out, layer::kVisible, l.visible);
-    PutI32(out, layer::kBlendMode, l.blendMode);
-    PutName(out, layer::kFileName, l.fileName);
-    PutI32(out, layer::kImage, l.image);
-    PutI32(out, layer::kX, l.x);
-    PutI32(out, layer::kY, l.y);
-    PutI32(out, layer::kPriority, l.priority);
-    PutI32(out, layer::kRate, l.rate);
-    PutI32(out, layer::kExtra1, l.extra1);
-    PutI32(out, layer::kExtra2, l.extra2);
-    out[layer::kRed.offset] = l.red;
-    out[layer::kGreen.offset] = l.green;
-    out[layer::kBlue.offset] = l.blue;
+    base::Write(out, layer::kKind.offset, l.kind);
+    base::Write(out, layer::kVisible.offset, l.visible);
+    base::Write(out, layer::kBlendMode.offset, l.blendMode);
+    base::Write(out, layer::kFileName.offset, l.fileName);
+    base::Write(out, layer::kImage.offset, l.image);
+    base::Write(out, layer::kX.offset, l.x);
+    base::Write(out, layer::kY.offset, l.y);
+    base::Write(out, layer::kPriority.offset, l.priority);
+    base::Write(out, layer::kRate.offset, l.rate);
+    base::Write(out, layer::kExtra1.offset, l.extra1);
+    base::Write(out, layer::kExtra2.offset, l.extra2);
+    base::Write(out, layer::kRed.offset, l.red);
+    base::Write(out, layer::kGreen.offset, l.green);
+    base::Write(out, layer::kBlue.offset, l.blue);
     out[layer::kPad.offset] = 0;
 }
 
 void ReadLayer(std::span<const std::uint8_t, layer::kSize> in, SceneLayer* l) {
-    l->kind = GetI32(in, layer::kKind);
-    l->visible = GetI32(in, layer::kVisible);
-    l->blendMode = GetI32(in, layer::kBlendMode);
-    GetName(in, layer::kFileName, &l->fileName);
-    l->image = GetI32(in, layer::kImage);
-    l->x = GetI32(in, layer::kX);
-    l->y = GetI32(in, layer::kY);
-    l->priority = GetI32(in, layer::kPriority);
-    l->rate = GetI32(in, layer::kRate);
-    l->extra1 = GetI32(in, layer::kExtra1);
-    l->extra2 = GetI32(in, layer::kExtra2);
-    l->red = in[layer::kRed.offset];
-    l->green = in[layer::kGreen.offset];
-    l->blue = in[layer::kBlue.offset];
+    l->kind = base::Read<std::int32_t>(in, layer::kKind.offset);
+    l->visible = base::Read<std::int32_t>(in, layer::kVisible.offset);
+    l->blendMode = base::Read<std::int32_t>(in, layer::kBlendMode.offset);
+    base::Read(in, layer::kFileName.offset, l->fileName);
+    l->image = base::Read<std::int32_t>(in, layer::kImage.offset);
+    l->x = base::Read<std::int32_t>(in, layer::kX.offset);
+    l->y = base::Read<std::int32_t>(in, layer::kY.offset);
+    l->priority = base::Read<std::int32_t>(in, layer::kPriority.offset);
+    l->rate = base::Read<std::int32_t>(in, layer::kRate.offset);
+    l->extra1 = base::Read<std::int32_t>(in, layer::kExtra1.offset);
+    l->extra2 = base::Read<std::int32_t>(in, layer::kExtra2.offset);
+    base::Read(in, layer::kRed.offset, l->red);
+    base::Read(in, layer::kGreen.offset, l->green);
+    base::Read(in, layer::kBlue.offset, l->blue);
 }
 
 void WriteScene(const SceneState& s, std::span<std::uint8_t, scenestate::kSize> out) {
@@ -96,11 +62,11 @@ void WriteScene(const SceneState& s, std::span<std::uint8_t, scenestate::kSize> 
         WriteLayer(s.layers[i], out.subspan(i * layer::kSize).first<layer::kSize>());
     PutOrder(out.subspan(scenestate::kDrawOrder.offset, scenestate::kDrawOrder.size), s.drawOrder);
     std::memcpy(out.data() + scenestate::kKept.offset, s.kept.data(), s.kept.size());
-    PutI32(out, scenestate::kScrollX, s.scrollX);
-    PutI32(out, scenestate::kScrollY, s.scrollY);
-    PutName(out, scenestate::kOverlayName, s.overlayName);
-    PutI32(out, scenestate::kOverlayOn, s.overlayOn);
-    PutI32(out, scenestate::kNegative, s.negative);
+    base::Write(out, scenestate::kScrollX.offset, s.scrollX);
+    base::Write(out, scenestate::kScrollY.offset, s.scrollY);
+    base::Write(out, scenestate::kOverlayName.offset, s.overlayName);
+    base::Write(out, scenestate::kOverlayOn.offset, s.overlayOn);
+    base::Write(out, scenestate::kNegative.offset, s.negative);
 }
 
 void ReadScene(std::span<const std::uint8_t, scenestate::kSize> in, SceneState* s) {
@@ -108,11 +74,11 @@ void ReadScene(std::span<const std::uint8_t, scenestate::kSize> in, SceneState* 
         ReadLayer(in.subspan(i * layer::kSize).first<layer::kSize>(), &s->layers[i]);
     GetOrder(in.subspan(scenestate::kDrawOrder.offset, scenestate::kDrawOrder.size), s->drawOrder);
     std::memcpy(s->kept.data(), in.data() + scenestate::kKept.offset, s->kept.size());
-    s->scrollX = GetI32(in, scenestate::kScrollX);
-    s->scrollY = GetI32(in, scenestate::kScrollY);
-    GetName(in, scenestate::kOverlayName, &s->overlayName);
-    s->overlayOn = GetI32(in, scenestate::kOverlayOn);
-    s->negative = GetI32(in, scenestate::kNegative);
+    s->scrollX = base::Read<std::int32_t>(in, scenestate::kScrollX.offset);
+    s->scrollY = base::Read<std::int32_t>(in, scenestate::kScrollY.offset);
+    base::Read(in, scenestate::kOverlayName.offset, s->overlayName);
+    s->overlayOn = base::Read<std::int32_t>(in, scenestate::kOverlayOn.offset);
+    s->negative = base::Read<std::int32_t>(in, scenestate::kNegative.offset);
 }
 
 void WriteObjects(const ObjectLayers& o, std::span<std::uint8_t, objects::kLayersSize> layers,
@@ -133,14 +99,14 @@ void WritePool(const PoolHeaders& p, std::span<std::uint8_t, kPoolSlots * poolen
     for (std::size_t i = 0; i < p.size(); ++i) {
         const auto rec =
             std::span<std::uint8_t>(out).subspan(i * poolentry::kSize, poolentry::kSize);
-        PutI32(rec, poolentry::kRefCount, p[i].refCount);
-        PutName(rec, poolentry::kName, p[i].name);
-        rec[poolentry::kRed.offset] = p[i].red;
-        rec[poolentry::kGreen.offset] = p[i].green;
-        rec[poolentry::kBlue.offset] = p[i].blue;
+        base::Write(rec, poolentry::kRefCount.offset, p[i].refCount);
+        base::Write(rec, poolentry::kName.offset, p[i].name);
+        base::Write(rec, poolentry::kRed.offset, p[i].red);
+        base::Write(rec, poolentry::kGreen.offset, p[i].green);
+        base::Write(rec, poolentry::kBlue.offset, p[i].blue);
         rec[poolentry::kPad.offset] = 0;
-        PutI32(rec, poolentry::kWidth, p[i].width);
-        PutI32(rec, poolentry::kHeight, p[i].height);
+        base::Write(rec, poolentry::kWidth.offset, p[i].width);
+        base::Write(rec, poolentry::kHeight.offset, p[i].height);
     }
 }
 
@@ -149,13 +115,13 @@ void ReadPool(std::span<const std::uint8_t, kPoolSlots * poolentry::kSize> in, P
         const auto rec =
             std::span<const std::uint8_t>(in).subspan(i * poolentry::kSize, poolentry::kSize);
         ImagePoolEntry& e = (*p)[i];
-        e.refCount = std::max(GetI32(rec, poolentry::kRefCount), 0);
-        GetName(rec, poolentry::kName, &e.name);
-        e.red = rec[poolentry::kRed.offset];
-        e.green = rec[poolentry::kGreen.offset];
-        e.blue = rec[poolentry::kBlue.offset];
-        e.width = GetI32(rec, poolentry::kWidth);
-        e.height = GetI32(rec, poolentry::kHeight);
+        e.refCount = std::max(base::Read<std::int32_t>(rec, poolentry::kRefCount.offset), 0);
+        base::Read(rec, poolentry::kName.offset, e.name);
+        base::Read(rec, poolentry::kRed.offset, e.red);
+        base::Read(rec, poolentry::kGreen.offset, e.green);
+        base::Read(rec, poolentry::kBlue.offset, e.blue);
+        e.width = base::Read<std::int32_t>(rec, poolentry::kWidth.offset);
+        e.height = base::Read<std::int32_t>(rec, poolentry::kHeight.offset);
     }
 }
 

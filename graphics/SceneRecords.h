@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/FixedText.h"
+
 namespace scene {
 
 inline constexpr int kSceneLayers = 6;  // 0 the background, 1..5 the character slots 0..4
@@ -18,13 +20,7 @@ inline constexpr int kNoImage = -1;
 inline constexpr int kNotDrawn = -1;  // priority of a layer that is not drawn
 
 // A file name in a record: 31 bytes and a NUL.
-struct Name32 {
-    std::array<char, 32> bytes{};
-    std::string_view View() const;
-    void Assign(std::string_view text);  // cut on a Shift-JIS character boundary
-    void Clear() { bytes.fill(0); }
-    bool Empty() const { return bytes[0] == 0; }
-};
+using Name32 = base::FixedText<32>;
 
 // A default-constructed record is the state every record gets at the start of a story: kind 0,
 // invisible, copy mode, no image, position (0, 0), priority 100, rate 0.

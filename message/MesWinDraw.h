@@ -2,8 +2,8 @@
 // The message-window drawer task: each frame, while the window-display switch is on or a redraw
 // was asked for, it lays the windows' objects (frames, text pictures and the name plate) over the
 // back buffer again, each on its own rectangle restored from the scene picture first.
-#include "app/Task.h"
 #include "graphics/SceneRecords.h"
+#include "task/Task.h"
 
 class CDirectDrawSurface;
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/Record.h"
 #include "platform/Sjis.h"
 #include "res/Text.h"
-#include "script/ByteFields.h"
 #include "script/PlayState.h"
 
 namespace message {
@@ -229,7 +229,7 @@ std::string FormatNumber(std::int32_t value, bool fullWidth, bool commas) {
 
 void WritePage(const Page& page, std::span<std::uint8_t> out) {
     if (out.size() < pagelayout::kSize) return;
-    script::ByteWriter w(out);
+    base::RecordWriter w(out);
     for (std::size_t i = 0; i < page.chars.size(); ++i) {
         const PageChar& c = page.chars[i];
         w.Seek(pagelayout::kChars + i * pagelayout::kCharSize);
@@ -275,7 +275,7 @@ void WritePage(const Page& page, std::span<std::uint8_t> out) {
 void ReadPage(std::span<const std::uint8_t> in, Page* page) {
     *page = Page{};
     if (in.size() < pagelayout::kSize) return;
-    script::ByteReader r(in);
+    base::RecordReader r(in);
     auto text = [&r](std::span<char> bytes) {
         for (char& b : bytes) b = static_cast<char>(r.U8());
         bytes.back() = 0;

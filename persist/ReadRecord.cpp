@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "platform/Files.h"
 #include "platform/System.h"
 #include "res/Text.h"

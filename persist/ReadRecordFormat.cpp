@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "persist/ByteFields.h"
+#include "base/Record.h"
 
 namespace persist {
 
@@ -24,12 +24,12 @@ void UnscrambleNames(std::span<std::uint8_t> nameTable) {
 std::vector<std::uint8_t> EncodeReadRecord(const ReadRecordData& record) {
     const std::size_t count = record.names.size();
     std::vector<std::uint8_t> bytes(record.Size());
-    WriteU32(bytes, kCountOffset, static_cast<std::uint32_t>(count));
+    base::Write(bytes, kCountOffset, static_cast<std::uint32_t>(count));
     for (std::size_t k = 0; k < count; ++k) {
         const std::string& name = record.names[k];
         std::copy_n(name.begin(), std::min(name.size(), kNameSlotSize),
                     bytes.begin() + static_cast<std::ptrdiff_t>(NameSlotOffset(k)));
-        WriteU32(bytes, FlagOffsetOffset(count, k), record.offsets[k]);
+        base::Write(bytes, FlagOffsetOffset(count, k), record.offsets[k]);
     }
     ScrambleNames(std::span(bytes).subspan(NameSlotOffset(0), kNameSlotSize * count));
     std::ranges::copy(record.flags,
@@ -39,7 +39,7 @@ std::vector<std::uint8_t> EncodeReadRecord(const ReadRecordData& record) {
 
 std::optional<ReadRecordData> DecodeReadRecord(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kHeaderSize) return std::nullopt;
-    const std::size_t count = ReadU32(bytes, kCountOffset);
+    const std::size_t count = base::Read<std::uint32_t>(bytes, kCountOffset);
     if (count > (bytes.size() - kHeaderSize) / kEntrySize) return std::nullopt;
     ReadRecordData record;
     const auto flagArea = bytes.subspan(FlagAreaOffset(count));
@@ -52,7 +52,7 @@ std::optional<ReadRecordData> DecodeReadRecord(std::span<const std::uint8_t> byt
         const auto slot = std::span(nameTable).subspan(kNameSlotSize * k, kNameSlotSize);
         const auto end = std::ranges::find(slot, std::uint8_t{0});
         record.names.emplace_back(slot.begin(), end);
-        const std::uint32_t offset = ReadU32(bytes, FlagOffsetOffset(count, k));
+        const std::uint32_t offset = base::Read<std::uint32_t>(bytes, FlagOffsetOffset(count, k));
         if (offset > flagArea.size()) return std::nullopt;
         record.offsets.push_back(offset);
     }

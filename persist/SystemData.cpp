@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "platform/Files.h"
 
 namespace persist {

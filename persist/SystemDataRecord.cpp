@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "persist/ByteFields.h"
+#include "base/Record.h"
+#include "base/SjisText.h"
 #include "res/Text.h"
 
 namespace persist {
@@ -15,22 +16,18 @@ constexpr bool LayoutIsContiguous() {
     bool contiguous = true;
     VisitSystemDataLayout(record, [&](std::size_t offset, const auto& field) {
         contiguous = contiguous && offset == next;
-        next = offset + kFieldSize<std::remove_cvref_t<decltype(field)>>;
+        next = offset + base::kFieldSize<std::remove_cvref_t<decltype(field)>>;
     });
     return contiguous && next == kSystemDataSize;
 }
 static_assert(LayoutIsContiguous());
-
-bool IsSjisLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodeSystemData(const SystemData& record) {
     std::vector<std::uint8_t> bytes(kSystemDataSize);
     VisitSystemDataLayout(
-        record, [&](std::size_t offset, const auto& field) { EncodeField(bytes, offset, field); });
+        record, [&](std::size_t offset, const auto& field) { base::Write(bytes, offset, field); });
     return bytes;
 }
 
@@ -38,7 +35,7 @@ std::optional<SystemData> DecodeSystemData(std::span<const std::uint8_t> bytes) 
     if (bytes.size() != kSystemDataSize) return std::nullopt;
     SystemData record;
     VisitSystemDataLayout(
-        record, [&](std::size_t offset, auto& field) { DecodeField(bytes, offset, field); });
+        record, [&](std::size_t offset, auto& field) { base::Read(bytes, offset, field); });
     return record;
 }
 
@@ -81,14 +78,7 @@ std::string_view FieldText(std::span<const char> field) {
 void SetFieldText(std::span<char> field, std::string_view text) {
     std::ranges::fill(field, '\0');
     if (field.empty()) return;
-    std::size_t length = 0;
-    while (length < text.size()) {
-        const std::size_t next =
-            length + (IsSjisLeadByte(static_cast<unsigned char>(text[length])) ? 2 : 1);
-        if (next > field.size() - 1 || next > text.size()) break;
-        length = next;
-    }
-    std::copy_n(text.begin(), length, field.begin());
+    std::ranges::copy(base::CutToChars(text, field.size() - 1), field.begin());
 }
 
 }  // namespace persist

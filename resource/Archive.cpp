@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <new>
 
-#include "app/ErrorLog.h"
+#include "base/ErrorLog.h"
+#include "base/Record.h"
 #include "platform/Files.h"
 #include "platform/System.h"
 #include "res/Text.h"
@@ -56,8 +57,8 @@ int CArchive::Open(std::string_view path) {
     std::uint8_t header[kHeaderSize] = {};
     fileSize_ = file.Size();
     file.ReadAt(0, std::span(header, std::min<std::uint64_t>(fileSize_, kHeaderSize)));
-    count_ = ReadU32(header, kCountOffset);
-    compressed_ = ReadU32(header, kCompressedOffset);
+    count_ = base::Read<std::uint32_t>(header, kCountOffset);
+    compressed_ = base::Read<std::uint32_t>(header, kCompressedOffset);
     const std::uint64_t available =
         fileSize_ > kHeaderSize ? (fileSize_ - kHeaderSize) / kEntrySize : 0;
     const std::size_t whole = static_cast<std::size_t>(std::min<std::uint64_t>(count_, available));

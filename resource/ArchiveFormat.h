@@ -22,9 +22,6 @@ inline constexpr std::size_t kSizeOffset = 32;
 inline constexpr std::size_t kStoredSizeOffset = 36;
 inline constexpr std::size_t kDataOffsetOffset = 40;
 
-std::uint32_t ReadU32(std::span<const std::uint8_t> bytes, std::size_t offset);
-void WriteU32(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t value);
-
 // One unscrambled record; the name stops at the first NUL and never exceeds 31 bytes.
 ArchiveEntry DecodeEntry(std::span<const std::uint8_t, kEntrySize> bytes);
 // The name must be at most 31 bytes; the field is padded with NUL bytes.

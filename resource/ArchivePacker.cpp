@@ -1,5 +1,6 @@
 #include "resource/ArchivePacker.h"
 
+#include "base/Record.h"
 #include "resource/Archive.h"
 #include "resource/ArchiveFormat.h"
 #include "resource/Lzss.h"
@@ -10,8 +11,8 @@ std::vector<std::uint8_t> PackArchive(std::span<const ArchiveMember> members, bo
                                       std::string_view key) {
     const std::size_t indexSize = members.size() * kEntrySize;
     std::vector<std::uint8_t> file(kHeaderSize + indexSize);
-    WriteU32(file, kCountOffset, static_cast<std::uint32_t>(members.size()));
-    WriteU32(file, kCompressedOffset, compressed ? 1 : 0);
+    base::Write<std::uint32_t>(file, kCountOffset, static_cast<std::uint32_t>(members.size()));
+    base::Write<std::uint32_t>(file, kCompressedOffset, compressed ? 1 : 0);
     for (std::size_t i = 0; i < members.size(); ++i) {
         const ArchiveMember& member = members[i];
         const std::vector<std::uint8_t> stored = compressed ? LzssEncode(member.data) : member.data;

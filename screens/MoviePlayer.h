@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppTask.h"
 #include "screens/MovieStream.h"
+#include "task/AppTask.h"
 
 class CMoviePlayer : public CAppTask {
   public:

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <span>
 
-#include "app/FrameTimer.h"
+#include "base/FrameTimer.h"
 
 namespace {
 

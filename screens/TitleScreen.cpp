@@ -1,14 +1,14 @@
 #include "screens/TitleScreen.h"
 
-#include "app/ErrorLog.h"
-#include "app/FrameTimer.h"
 #include "app/GameApp.h"
-#include "app/Mouse.h"
+#include "base/ErrorLog.h"
+#include "base/FrameTimer.h"
 #include "graphics/DirectDrawManager.h"
 #include "res/Menu.h"
 #include "resource/Archive.h"
 #include "screens/MoviePlayer.h"
 #include "sound/SoundChannels.h"
+#include "task/Mouse.h"
 
 namespace {
 

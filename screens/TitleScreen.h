@@ -4,8 +4,8 @@
 // with its music, and offers six menu items; left idle for 15 seconds it runs the demonstration.
 #include <cstdint>
 
-#include "app/AppTask.h"
 #include "graphics/DirectDrawSurface.h"
+#include "task/AppTask.h"
 
 // The steps of the title, by their numbers. First start: Logo, LogoShown, FadeInTitle, MenuReady,
 // StartIdle, Menu; a click chooses (Chosen) and the item leads on; a story or extra mode that

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "base/SjisText.h"
+#include "platform/Sjis.h"
 #include "res/Text.h"
-#include "script/SjisText.h"
 
 namespace script {
 
@@ -86,9 +87,9 @@ void TokenizeNameLine(std::string_view line, ParseBuffers* out) {
     std::string_view name = line.substr(std::min(line.size(), kNameLineOpen.size()));
     std::size_t end = 0;
     while (end < name.size() && name.substr(end, kClose.size()) != kClose) {
-        end += CharLength(name, end);
+        end += platform::SjisCharLength(name, end);
     }
-    out->arguments.emplace_back(CutToChars(name.substr(0, end), kMaxArgumentBytes));
+    out->arguments.emplace_back(base::CutToChars(name.substr(0, end), kMaxArgumentBytes));
 }
 
 }  // namespace script

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/SjisText.h"
+
 namespace script {
 namespace {
 
@@ -109,21 +111,11 @@ constexpr CommandInfo kCommands[] = {
     {"PlayEnd", PlayEnd, StepCode::Screen, ""},
 };
 
-constexpr char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
 }  // namespace
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerAscii(x) == LowerAscii(y);
-           });
-}
 
 const CommandInfo* FindCommand(std::string_view name) {
     for (const CommandInfo& command : kCommands) {
-        if (EqualsNoCase(command.name, name)) return &command;
+        if (base::EqualsNoCase(command.name, name)) return &command;
     }
     return nullptr;
 }

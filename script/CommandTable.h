@@ -150,9 +150,6 @@ struct CommandInfo {
     std::string_view arguments;
 };
 
-// Command names and keywords compare without regard to ASCII case.
-bool EqualsNoCase(std::string_view a, std::string_view b);
-
 // The command of that name (compared without regard to ASCII case), or null.
 const CommandInfo* FindCommand(std::string_view name);
 

@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ErrorLog.h"
-#include "app/FrameTimer.h"
-#include "app/Mouse.h"
+#include "base/ErrorLog.h"
+#include "base/FrameTimer.h"
 #include "graphics/Draw.h"
 #include "graphics/SceneRenderer.h"
 #include "graphics/TextRenderer.h"
@@ -17,6 +16,7 @@
 #include "platform/Sjis.h"
 #include "res/Menu.h"
 #include "script/CommandLine.h"
+#include "task/Mouse.h"
 
 namespace {
 

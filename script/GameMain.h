@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/AppTask.h"
 #include "graphics/DirectDrawSurface.h"
 #include "graphics/TextRenderer.h"
 #include "message/MesWinDraw.h"
@@ -19,6 +18,7 @@
 #include "script/ScriptEngine.h"
 #include "script/Select.h"
 #include "sound/SoundChannels.h"
+#include "task/AppTask.h"
 
 class CDraw;
 class CTaskList;

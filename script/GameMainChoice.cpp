@@ -3,12 +3,12 @@
 // mask picture under a click. Either jumps to the chosen entry's label.
 #include <string>
 
-#include "app/Mouse.h"
 #include "graphics/SceneRenderer.h"
 #include "message/MessageWindow.h"
 #include "persist/SystemDataRecord.h"
 #include "script/GameMain.h"
 #include "script/ScriptEngine.h"
+#include "task/Mouse.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // fades when the window is hidden or shown and when the story closes.
 #include <algorithm>
 
-#include "app/FrameTimer.h"
-#include "app/TaskList.h"
+#include "base/FrameTimer.h"
 #include "graphics/SceneRenderer.h"
 #include "message/MessageWindow.h"
 #include "script/GameMain.h"
 #include "script/ScriptEngine.h"
+#include "task/TaskList.h"
 
 namespace {
 

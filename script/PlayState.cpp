@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/Record.h"
 #include "res/Text.h"
-#include "script/ByteFields.h"
 
 namespace script {
 namespace {
@@ -32,76 +32,76 @@ std::int32_t Bounded(std::int32_t v, std::int32_t lo, std::int32_t hi) {
     return std::clamp(v, lo, hi);
 }
 
-void WriteWindow(ByteWriter& w, std::size_t base, const MessageWindowState& win) {
+void WriteWindow(base::RecordWriter& w, std::size_t start, const MessageWindowState& win) {
     const WindowSettings& s = win.settings;
-    w.Seek(base + kWindowColor);
+    w.Seek(start + kWindowColor);
     w.U8(s.red);
     w.U8(s.green);
     w.U8(s.blue);
     w.U8(0);
-    w.Seek(base + kWindowOriginX);
+    w.Seek(start + kWindowOriginX);
     w.I32(s.originX);
-    w.Seek(base + kWindowOriginY);
+    w.Seek(start + kWindowOriginY);
     w.I32(s.originY);
-    w.Seek(base + kWindowCharWidth);
+    w.Seek(start + kWindowCharWidth);
     w.I32(s.charWidth);
-    w.Seek(base + kWindowCharHeight);
+    w.Seek(start + kWindowCharHeight);
     w.I32(s.charHeight);
-    w.Seek(base + kWindowFontFace);
+    w.Seek(start + kWindowFontFace);
     w.Text(s.fontFace);
-    w.Seek(base + kWindowFlags);
+    w.Seek(start + kWindowFlags);
     for (std::uint8_t flag : s.flags) w.U8(flag);
     w.U8(0);
-    w.Seek(base + kWindowFrame);
+    w.Seek(start + kWindowFrame);
     w.I32(win.frame);
-    w.Seek(base + kWindowPicture);
+    w.Seek(start + kWindowPicture);
     w.Text(win.picture);
-    w.Seek(base + kWindowPriority);
+    w.Seek(start + kWindowPriority);
     w.U8(win.priority);
     w.Zeros(3);
-    w.Seek(base + kWindowSpeakerName);
+    w.Seek(start + kWindowSpeakerName);
     w.Text(win.speakerName);
-    w.Seek(base + kWindowSpeakerIndex);
+    w.Seek(start + kWindowSpeakerIndex);
     w.I32(win.speakerIndex);
-    w.Seek(base + kWindowVoices);
+    w.Seek(start + kWindowVoices);
     for (const auto& voice : win.voices) w.Text(voice);
-    w.Seek(base + kWindowPage);
+    w.Seek(start + kWindowPage);
     std::array<std::uint8_t, kWindowPageSize> page{};
     message::WritePage(win.page, page);
     w.Bytes(page);
 }
 
-void ReadWindow(ByteReader& r, std::size_t base, MessageWindowState* win) {
+void ReadWindow(base::RecordReader& r, std::size_t start, MessageWindowState* win) {
     WindowSettings& s = win->settings;
-    r.Seek(base + kWindowColor);
+    r.Seek(start + kWindowColor);
     s.red = r.U8();
     s.green = r.U8();
     s.blue = r.U8();
-    r.Seek(base + kWindowOriginX);
+    r.Seek(start + kWindowOriginX);
     s.originX = r.I32();
-    r.Seek(base + kWindowOriginY);
+    r.Seek(start + kWindowOriginY);
     s.originY = r.I32();
-    r.Seek(base + kWindowCharWidth);
+    r.Seek(start + kWindowCharWidth);
     s.charWidth = r.I32();
-    r.Seek(base + kWindowCharHeight);
+    r.Seek(start + kWindowCharHeight);
     s.charHeight = r.I32();
-    r.Seek(base + kWindowFontFace);
+    r.Seek(start + kWindowFontFace);
     r.Text(&s.fontFace);
-    r.Seek(base + kWindowFlags);
+    r.Seek(start + kWindowFlags);
     for (std::uint8_t& flag : s.flags) flag = r.U8();
-    r.Seek(base + kWindowFrame);
+    r.Seek(start + kWindowFrame);
     win->frame = r.I32();
-    r.Seek(base + kWindowPicture);
+    r.Seek(start + kWindowPicture);
     r.Text(&win->picture);
-    r.Seek(base + kWindowPriority);
+    r.Seek(start + kWindowPriority);
     win->priority = r.U8();
-    r.Seek(base + kWindowSpeakerName);
+    r.Seek(start + kWindowSpeakerName);
     r.Text(&win->speakerName);
-    r.Seek(base + kWindowSpeakerIndex);
+    r.Seek(start + kWindowSpeakerIndex);
     win->speakerIndex = r.I32();
-    r.Seek(base + kWindowVoices);
+    r.Seek(start + kWindowVoices);
     for (auto& voice : win->voices) r.Text(&voice);
-    r.Seek(base + kWindowPage);
+    r.Seek(start + kWindowPage);
     std::array<std::uint8_t, kWindowPageSize> page{};
     r.Bytes(page);
     message::ReadPage(page, &win->page);
@@ -113,7 +113,7 @@ WindowSettings::WindowSettings() : fontFace(res::Sjis(u8"ＭＳ ゴシック")) 
 
 void WritePlayState(const PlayState& s, std::span<std::uint8_t, kPlayStateSize> out) {
     std::fill(out.begin(), out.end(), 0);
-    ByteWriter w(out);
+    base::RecordWriter w(out);
     const auto at = [&w](PlayField f, std::size_t index = 0, std::size_t size = 0) {
         w.Seek(Layout(f).offset + index * size);
     };
@@ -206,7 +206,7 @@ void WritePlayState(const PlayState& s, std::span<std::uint8_t, kPlayStateSize> 
 }
 
 void ReadPlayState(std::span<const std::uint8_t, kPlayStateSize> in, PlayState* s) {
-    ByteReader r(in);
+    base::RecordReader r(in);
     const auto at = [&r](PlayField f, std::size_t index = 0, std::size_t size = 0) {
         r.Seek(Layout(f).offset + index * size);
     };

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <span>
 
+#include "base/FixedText.h"
 #include "graphics/SceneRecords.h"
 #include "message/MessagePage.h"
-#include "script/FixedText.h"
 
 namespace script {
 
@@ -127,21 +127,21 @@ inline constexpr std::size_t kWindowCount = 3;
 inline constexpr std::size_t kChannelCount = 8;
 
 struct CallFrame {
-    FixedText<260> file;
+    base::FixedText<260> file;
     std::int32_t line = 0;
 };
 
 struct TextChoice {
     std::uint8_t kind = 0;
     std::uint8_t number = 0;
-    FixedText<32> label;
-    FixedText<150> text;
+    base::FixedText<32> label;
+    base::FixedText<150> text;
 };
 
 struct MaskChoice {
     std::uint8_t kind = 0;  // 1 once registered
     std::uint8_t number = 0;
-    FixedText<32> label;
+    base::FixedText<32> label;
     std::uint8_t red = 0;
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
@@ -156,29 +156,29 @@ struct WindowSettings {
     std::int32_t originY = 0;
     std::int32_t charWidth = 18;
     std::int32_t charHeight = 18;
-    FixedText<32> fontFace;
+    base::FixedText<32> fontFace;
     std::array<std::uint8_t, 3> flags{};
 };
 
 struct MessageWindowState {
     WindowSettings settings;
     std::int32_t frame = 0;
-    FixedText<32> picture;
+    base::FixedText<32> picture;
     std::uint8_t priority = 0;
-    FixedText<32> speakerName;
+    base::FixedText<32> speakerName;
     std::int32_t speakerIndex = -1;
-    std::array<FixedText<32>, 3> voices;
+    std::array<base::FixedText<32>, 3> voices;
     message::Page page;
 };
 
 struct ChannelRecord {
-    FixedText<32> file;
+    base::FixedText<32> file;
     std::int32_t playing = 0;
     std::int32_t loop = 0;
 };
 
 struct PlayState {
-    FixedText<32> scriptName;
+    base::FixedText<32> scriptName;
     std::int32_t lineIndex = 0;
     std::int32_t callDepth = 0;
     std::array<CallFrame, kCallStackFrames> callStack;
@@ -187,9 +187,9 @@ struct PlayState {
     std::int32_t textChoiceShown = 0;
     std::int32_t choiceRunning = 0;
     std::array<MaskChoice, kMaskChoiceCount> maskChoices;
-    FixedText<32> maskPicture;
+    base::FixedText<32> maskPicture;
     std::int32_t maskChoiceCount = 0;
-    FixedText<32> sceneName;
+    base::FixedText<32> sceneName;
     std::int32_t waitIcon = 0;
     std::int32_t sysLock = 0;
     std::int32_t windowDisplay = 0;

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "app/ErrorLog.h"
-#include "app/FrameTimer.h"
+#include "base/ErrorLog.h"
+#include "base/FrameTimer.h"
+#include "base/SjisText.h"
 #include "effects/Transitions.h"
 #include "graphics/SceneRenderer.h"
 #include "graphics/TextRenderer.h"
@@ -36,7 +37,7 @@ class Executor {
         return n <= kSeenArguments ? e_.Parsed().Argument(n) : std::string_view{};
     }
     std::int32_t Value(std::size_t n) const { return e_.Variables().ArgumentValue(Arg(n)); }
-    bool Is(std::size_t n, std::string_view word) const { return EqualsNoCase(Arg(n), word); }
+    bool Is(std::size_t n, std::string_view word) const { return base::EqualsNoCase(Arg(n), word); }
     bool Skipping() const { return flags_.skipMode; }
     bool SkipsEffects() const { return Skipping() || t_.settings.skipEffects != 0; }
     scene::SceneLayer* Character(std::int32_t slot) {
@@ -156,7 +157,8 @@ void Executor::Layer(CommandId id) {
 
 void Executor::Update() {
     const std::string_view transition = Arg(1);
-    const bool scroll = EqualsNoCase(transition, "Scroll") || EqualsNoCase(transition, "Scroll2");
+    const bool scroll =
+        base::EqualsNoCase(transition, "Scroll") || base::EqualsNoCase(transition, "Scroll2");
     const bool atOnce = effects::CTransitions::ShowsAtOnce(transition) || SkipsEffects();
     // Without the scrolling animation the scroll lands on its end offset at once.
     if (scroll) {
@@ -228,7 +230,7 @@ void Executor::PlaySound(int channel, ChannelRecord& record) {
     const bool fade = Is(5, "FADE") || Is(5, "FADES");
     record.loop = Is(3, "loop") ? 1 : 0;
     record.playing = 1;
-    if (!EqualsNoCase(file, "BUF")) record.file.Assign(file);
+    if (!base::EqualsNoCase(file, "BUF")) record.file.Assign(file);
     SndPlay(t_.channels[static_cast<std::size_t>(channel)], file, record.loop, fade, Value(6));
     if (Is(5, "FADES")) return StartFadeWait(Value(6));
     if (!fade) GiveGroupVolume(channel);

@@ -4,8 +4,9 @@
 #include <limits>
 #include <new>
 
-#include "app/FrameTimer.h"
 #include "app/TKSApp.h"
+#include "base/FrameTimer.h"
+#include "base/SjisText.h"
 #include "platform/System.h"
 #include "res/Text.h"
 #include "sound/SoundChannels.h"
@@ -233,7 +234,7 @@ std::int32_t CScriptEngine::Value(std::size_t argument) const {
 }
 
 bool CScriptEngine::IsOn(std::size_t argument) const {
-    return script::EqualsNoCase(parse_.Argument(argument), "ON");
+    return base::EqualsNoCase(parse_.Argument(argument), "ON");
 }
 
 void CScriptEngine::Arithmetic(CommandId id) {
@@ -371,7 +372,7 @@ StepCode CScriptEngine::AddTextChoice() {
 }
 
 StepCode CScriptEngine::DeleteTextChoice() {
-    if (script::EqualsNoCase(parse_.Argument(1), "all")) {
+    if (base::EqualsNoCase(parse_.Argument(1), "all")) {
         state_->textChoices = {};
         return StepCode::Execute;
     }
@@ -402,7 +403,7 @@ StepCode CScriptEngine::AddMaskChoice() {
 }
 
 StepCode CScriptEngine::DeleteMaskChoice() {
-    if (script::EqualsNoCase(parse_.Argument(1), "all")) {
+    if (base::EqualsNoCase(parse_.Argument(1), "all")) {
         state_->maskChoices = {};
     } else {
         const std::int32_t number = Value(1);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "script/SjisText.h"
+#include "platform/Sjis.h"
 
 namespace script {
 namespace {
@@ -40,7 +40,9 @@ class Lexer {
     char Next() const { return pos_ + 1 < text_.size() ? text_[pos_ + 1] : '\0'; }
     bool At(std::string_view s) const { return text_.substr(pos_, s.size()) == s; }
     bool AtEnd() const { return pos_ >= text_.size(); }
-    std::string_view Char() const { return text_.substr(pos_, CharLength(text_, pos_)); }
+    std::string_view Char() const {
+        return text_.substr(pos_, platform::SjisCharLength(text_, pos_));
+    }
 
     static bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "base/SjisText.h"
+#include "platform/Sjis.h"
 #include "resource/Csv.h"
-#include "script/SjisText.h"
 
 namespace script {
 
@@ -34,7 +35,8 @@ void CVariableTable::Load(const VariableTable& declarations) {
 bool CVariableTable::Declare(std::string_view name, std::int32_t initial, std::int32_t minimum,
                              std::int32_t maximum) {
     if (entries_.size() == kCapacity) return false;
-    Variable v{std::string(CutToChars(name, kMaxNameBytes)), initial, initial, minimum, maximum};
+    Variable v{std::string(base::CutToChars(name, kMaxNameBytes)), initial, initial, minimum,
+               maximum};
     lastIndex_[v.name] = static_cast<int>(entries_.size());
     entries_.push_back(std::move(v));
     return true;
@@ -70,7 +72,7 @@ std::int32_t CVariableTable::ArgumentValue(std::string_view text) const {
     if (index >= 0 && entries_[index].value != -1) return entries_[index].value;
     if (const std::int32_t number = AsciiToInt(text); number != 0) return number;
     if (text.empty()) return -1;
-    if (IsSjisLeadByte(static_cast<unsigned char>(text[0]))) return -1;
+    if (platform::IsSjisLeadByte(static_cast<unsigned char>(text[0]))) return -1;
     return text[0] == '0' ? 0 : -1;
 }
 

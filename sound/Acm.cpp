@@ -1,7 +1,9 @@
 #include "sound/Acm.h"
 
+#include <array>
 #include <cstring>
 
+#include "base/Record.h"
 #include "platform/System.h"
 #include "res/Text.h"
 
@@ -17,11 +19,6 @@ constexpr std::uint16_t kBitrates[3][15] = {
     {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},
 };
 constexpr std::uint32_t kRates[3] = {44100, 48000, 32000};
-
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
 
 }  // namespace
 
@@ -83,13 +80,10 @@ int CAcm::ReadMp3(std::span<const std::uint8_t> data, MpegHeader* header,
     mp3Format.blockAlign = 1;
     mp3Format.bitsPerSample = 0;
     mp3Format.extraSize = 12;
-    mp3Extra.clear();
-    Put16(mp3Extra, 1);
-    Put16(mp3Extra, 2);
-    Put16(mp3Extra, 0);
-    Put16(mp3Extra, header->frameSize);
-    Put16(mp3Extra, 1);
-    Put16(mp3Extra, 1393);
+    const std::array<std::uint16_t, 6> extra = {
+        1, 2, 0, static_cast<std::uint16_t>(header->frameSize), 1, 1393};
+    mp3Extra.assign(base::kFieldSize<decltype(extra)>, 0);
+    base::Write(mp3Extra, 0, extra);
     return kMpegOk;
 }
 

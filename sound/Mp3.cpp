@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "platform/System.h"
 #include "res/Text.h"
 #include "sound/WaveFile.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "res/Text.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <new>
 #include <thread>
 
-#include "app/ErrorLog.h"
-#include "app/FrameTimer.h"
+#include "base/ErrorLog.h"
+#include "base/FrameTimer.h"
 #include "platform/Files.h"
 #include "res/Text.h"
 #include "sound/SoundManager.h"

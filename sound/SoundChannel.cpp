@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/FrameTimer.h"
 #include "app/TKSApp.h"
+#include "base/FrameTimer.h"
 #include "resource/Archive.h"
 #include "sound/SoundManager.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppTask.h"
 #include "sound/SoundBuffer.h"
+#include "task/AppTask.h"
 
 class CArchive;
 

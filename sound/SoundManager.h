@@ -4,8 +4,8 @@
 // program becomes active again.
 #include <cstdint>
 
-#include "app/Task.h"
 #include "platform/audio/Mixer.h"
+#include "task/Task.h"
 
 class CSoundBuffer;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/Record.h"
+
 namespace {
 
 constexpr std::size_t kChunkHeader = 8;
@@ -17,7 +19,7 @@ std::size_t FindChunk(std::span<const std::uint8_t> body, std::size_t from, cons
                       std::span<const std::uint8_t>* content) {
     std::size_t at = from;
     while (body.size() >= kChunkHeader && at <= body.size() - kChunkHeader) {
-        const std::size_t length = ReadLe32(body, at + 4);
+        const std::size_t length = base::Read<std::uint32_t>(body, at + 4);
         const std::size_t start = at + kChunkHeader;
         const std::size_t clipped = std::min(length, body.size() - start);
         if (TagIs(body, at, tag)) {
@@ -32,32 +34,23 @@ std::size_t FindChunk(std::span<const std::uint8_t> body, std::size_t from, cons
 
 }  // namespace
 
-std::uint32_t ReadLe16(std::span<const std::uint8_t> bytes, std::size_t at) {
-    if (bytes.size() < 2 || at > bytes.size() - 2) return 0;
-    return static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-std::uint32_t ReadLe32(std::span<const std::uint8_t> bytes, std::size_t at) {
-    if (bytes.size() < 4 || at > bytes.size() - 4) return 0;
-    return ReadLe16(bytes, at) | ReadLe16(bytes, at + 2) << 16;
-}
-
 platform::WaveFormat ReadWaveFormat(std::span<const std::uint8_t> record) {
     platform::WaveFormat f;
-    f.formatTag = static_cast<std::uint16_t>(ReadLe16(record, 0));
-    f.channels = static_cast<std::uint16_t>(ReadLe16(record, 2));
-    f.samplesPerSec = ReadLe32(record, 4);
-    f.avgBytesPerSec = ReadLe32(record, 8);
-    f.blockAlign = static_cast<std::uint16_t>(ReadLe16(record, 12));
-    f.bitsPerSample = static_cast<std::uint16_t>(ReadLe16(record, 14));
-    f.extraSize = static_cast<std::uint16_t>(ReadLe16(record, 16));
+    base::Read(record, 0, f.formatTag);
+    base::Read(record, 2, f.channels);
+    base::Read(record, 4, f.samplesPerSec);
+    base::Read(record, 8, f.avgBytesPerSec);
+    base::Read(record, 12, f.blockAlign);
+    base::Read(record, 14, f.bitsPerSample);
+    base::Read(record, 16, f.extraSize);
     return f;
 }
 
 int ParseWave(std::span<const std::uint8_t> file, WaveChunks* out) {
     if (!TagIs(file, 0, "RIFF") || !TagIs(file, 8, "WAVE")) return kWaveNotRiff;
     // The chunks inside the RIFF chunk, which may claim more than the image holds.
-    const std::size_t riffLength = std::min<std::size_t>(ReadLe32(file, 4), file.size() - 8);
+    const std::size_t riffLength =
+        std::min<std::size_t>(base::Read<std::uint32_t>(file, 4), file.size() - 8);
     if (riffLength < 4) return kWaveNoFormat;
     const auto body = file.subspan(12, riffLength - 4);
     std::span<const std::uint8_t> fmt;

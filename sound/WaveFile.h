@@ -22,7 +22,3 @@ int ParseWave(std::span<const std::uint8_t> file, WaveChunks* out);
 
 // Reads a wave format record (16 bytes, or 18 with the extra size); missing fields stay 0.
 platform::WaveFormat ReadWaveFormat(std::span<const std::uint8_t> record);
-
-// Little-endian reads within a span; 0 beyond its end.
-std::uint32_t ReadLe16(std::span<const std::uint8_t> bytes, std::size_t at);
-std::uint32_t ReadLe32(std::span<const std::uint8_t> bytes, std::size_t at);

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/ErrorLog.h"
 #include "app/GameApp.h"
+#include "base/ErrorLog.h"
 #include "platform/Files.h"
 #include "platform/Sjis.h"
 #include "platform/headless/HeadlessSystem.h"

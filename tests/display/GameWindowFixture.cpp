@@ -3,7 +3,7 @@
 #include <fstream>
 #include <random>
 
-#include "app/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "persist/SystemData.h"
 #include "platform/Registry.h"
 #include "res/Text.h"

@@ -1,6 +1,6 @@
 // The main window's menu, shortcut keys and full-screen switching, driven through the window's
 // dispatcher on the headless backend.
-#include "app/Mouse.h"
+#include "task/Mouse.h"
 #include "tests/display/GameWindowFixture.h"
 
 namespace {

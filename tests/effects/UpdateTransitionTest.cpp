@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "effects/Transitions.h"
 #include "graphics/SceneRenderer.h"
 #include "script/SceneExecutor.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "graphics/Bmp.h"
 #include "graphics/DIB.h"
 #include "graphics/DirectDrawManager.h"

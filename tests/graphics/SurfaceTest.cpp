@@ -6,7 +6,7 @@
 #include <climits>
 #include <string>
 
-#include "app/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "graphics/Bmp.h"
 #include "graphics/DirectDrawManager.h"
 #include "platform/Files.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "platform/headless/HeadlessSystem.h"
 #include "tests/support/ToolRunner.h"
 

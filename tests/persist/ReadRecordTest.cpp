@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <map>
 
-#include "persist/ByteFields.h"
+#include "base/Record.h"
 #include "persist/ReadRecord.h"
 #include "platform/Files.h"
 #include "resource/Archive.h"
@@ -114,8 +114,8 @@ TEST_F(ReadRecordTest, WithoutASysDirectoryTheRecordIsBuiltAndWritten) {
     EXPECT_EQ(5 + kSpare, data.flags.size());
     const std::vector<std::uint8_t> file = File();
     ASSERT_EQ(4 + 36 * 4 + 5 + kSpare, file.size());
-    EXPECT_EQ(4u, persist::ReadU32(file, 0));
-    EXPECT_EQ(3u, persist::ReadU32(file, 4 + 32 * 4 + 4));
+    EXPECT_EQ(4u, base::Read<std::uint32_t>(file, 0));
+    EXPECT_EQ(3u, base::Read<std::uint32_t>(file, 4 + 32 * 4 + 4));
     EXPECT_TRUE(Logged("msgbox").empty());
 }
 

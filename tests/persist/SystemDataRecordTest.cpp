@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "persist/ByteFields.h"
+#include "base/Record.h"
 #include "persist/SoundSettings.h"
 #include "persist/SystemDataRecord.h"
 #include "platform/Sjis.h"
@@ -18,7 +18,7 @@ TEST(SystemDataRecordTest, TheLayoutCoversExactlyTheRecordsBytesInOrder) {
     int fields = 0;
     persist::VisitSystemDataLayout(record, [&](std::size_t offset, const auto& field) {
         EXPECT_EQ(next, offset) << "field " << fields;
-        next = offset + persist::kFieldSize<std::remove_cvref_t<decltype(field)>>;
+        next = offset + base::kFieldSize<std::remove_cvref_t<decltype(field)>>;
         ++fields;
     });
     EXPECT_EQ(26972u, next);
@@ -52,7 +52,8 @@ TEST(SystemDataRecordTest, FieldsSitAtTheirOffsetsLittleEndianAndReadBack) {
                           {10772 + 2047 * 4, 0xDEADBEEF},
                           {18964, 0xFFFFFFFB},
                           {26968, 9}};
-    for (const Case& c : cases) EXPECT_EQ(c.value, persist::ReadU32(bytes, c.offset)) << c.offset;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.value, base::Read<std::uint32_t>(bytes, c.offset)) << c.offset;
     EXPECT_EQ(0xAB, bytes[36]);
     EXPECT_EQ('x', bytes[276 + 260]);
 
@@ -82,7 +83,8 @@ TEST(SystemDataRecordTest, DefaultsAreWrittenAtTheirOffsetsWithTheSpeakerTable) 
         {96, 0},    {100, 7},   {104, 7},     {108, 0},   {116, 0xFF}, {120, 0x123456}, {124, 0},
         {10676, 1}, {10680, 0}, {10692, 160}, {10696, 0}, {10728, 0},  {10732, 1},      {10736, 0},
         {10740, 1}, {10744, 0}, {10748, 0},   {10760, 0}, {26964, 1},  {26968, 1}};
-    for (const Case& c : dwords) EXPECT_EQ(c.value, persist::ReadU32(bytes, c.offset)) << c.offset;
+    for (const Case& c : dwords)
+        EXPECT_EQ(c.value, base::Read<std::uint32_t>(bytes, c.offset)) << c.offset;
     const std::vector<std::uint8_t> colours(bytes.begin() + 88, bytes.begin() + 92);
     EXPECT_EQ((std::vector<std::uint8_t>{255, 255, 255, 0}), colours);
     const std::vector<std::uint8_t> readColour(bytes.begin() + 112, bytes.begin() + 116);

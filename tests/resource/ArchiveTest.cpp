@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "base/Record.h"
 #include "resource/Archive.h"
 #include "resource/ArchiveFormat.h"
 #include "tests/resource/ResourceTestSupport.h"
@@ -19,8 +20,8 @@ struct HandRecord {
 std::string HandArchive(std::uint32_t count, bool compressed, std::vector<HandRecord> records,
                         std::string_view key = "") {
     std::vector<std::uint8_t> file(kHeaderSize + records.size() * kEntrySize);
-    WriteU32(file, kCountOffset, count);
-    WriteU32(file, kCompressedOffset, compressed ? 1 : 0);
+    base::Write<std::uint32_t>(file, kCountOffset, count);
+    base::Write<std::uint32_t>(file, kCompressedOffset, compressed ? 1 : 0);
     for (std::size_t i = 0; i < records.size(); ++i) {
         ArchiveEntry& entry = records[i].entry;
         if (entry.offset == 0) entry.offset = static_cast<std::uint32_t>(file.size());

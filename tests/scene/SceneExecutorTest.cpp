@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/ErrorLog.h"
 #include "app/TKSApp.h"
+#include "base/ErrorLog.h"
 #include "graphics/SceneRenderer.h"
 #include "graphics/TextRenderer.h"
 #include "message/MesWinDraw.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "app/ErrorLog.h"
 #include "app/TKSApp.h"
+#include "base/ErrorLog.h"
 #include "platform/System.h"
 #include "resource/Archive.h"
 #include "resource/ArchivePacker.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <vector>
 
-#include "app/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "res/Text.h"
 #include "sound/Acm.h"
 #include "sound/Mp3.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "platform/System.h"
 #include "res/Text.h"
 #include "sound/SoundBuffer.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A task of the application: a task, a listener and a wait token, started and ended the way
 // every screen and effect is.
-#include "app/Task.h"
+#include "task/Task.h"
 
 class CAppTask : public CTask, public CEventListener {
   public:

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/EventDispatcher.h"
+#include "task/EventDispatcher.h"
 #include "tests/support/HeadlessFixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // The process-wide mouse state, kept by one listener that sees every mouse message first.
 #include <cstdint>
 
-#include "app/Task.h"
+#include "task/Task.h"
 
 struct MouseState {
     std::uint32_t x = 0;  // client coordinates of the last move, as unsigned 16-bit words

@@ -1,4 +1,4 @@
-#include "app/TaskList.h"
+#include "task/TaskList.h"
 
 CTaskList::CTaskList() {
     head_.name = "HeadTask";

@@ -1,4 +1,4 @@
-#include "app/Mouse.h"
+#include "task/Mouse.h"
 
 #include "platform/System.h"
 

@@ -1,10 +1,10 @@
-#include "app/AppTask.h"
+#include "task/AppTask.h"
 
-#include "app/TKSApp.h"
+#include "task/TaskHost.h"
 
 void CAppTask::StartTask(std::uint32_t taskPriority) {
-    theApp->window.dispatcher.Add(this, 0);
-    theApp->tasks.Add(this, taskPriority);
+    TaskHost()->Dispatcher().Add(this, 0);
+    TaskHost()->Tasks().Add(this, taskPriority);
     token.SetWaiting(false);
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Mouse.h"
+#include "task/Mouse.h"
 #include "tests/support/HeadlessFixture.h"
 
 namespace {

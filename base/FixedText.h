@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "script/SjisText.h"
+#include "base/SjisText.h"
 
-namespace script {
+namespace base {
 
 template <std::size_t N>
 class FixedText {
@@ -45,4 +45,4 @@ class FixedText {
     std::array<char, N> bytes_{};
 };
 
-}  // namespace script
+}  // namespace base

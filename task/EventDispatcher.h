@@ -3,7 +3,7 @@
 #include <list>
 #include <mutex>
 
-#include "app/Task.h"
+#include "task/Task.h"
 
 class CEventDispatcher {
   public:

@@ -1,4 +1,4 @@
-#include "app/EventDispatcher.h"
+#include "task/EventDispatcher.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Task.h"
+#include "task/Task.h"
 
 class CTaskList {
   public:

@@ -3,7 +3,7 @@
 #include <numeric>
 #include <vector>
 
-#include "app/FrameTimer.h"
+#include "base/FrameTimer.h"
 #include "platform/System.h"
 #include "tests/support/HeadlessFixture.h"
 

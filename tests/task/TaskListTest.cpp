@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TaskList.h"
+#include "task/TaskList.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/Task.h"
+#include "task/Task.h"
 
 CTask::CTask() {
     procs.fill(&CTask::EmptyProc);
