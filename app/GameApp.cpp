@@ -43,8 +43,8 @@ std::FILE* traceFile = nullptr;
 
 // A story started by the run's options ends the run.
 void QuitAfterStory() {
-    GameApp()->quitRequested = 1;
-    GameApp()->exitConfirm = 2;
+    GameApp()->quitRequested = true;
+    GameApp()->exitConfirm = ConfirmAnswer::Confirmed;
 }
 
 void ReturnToTitleScreen() {
@@ -259,7 +259,7 @@ void CGameApp::ReturnToTitle() {
         if (!IsRunning(screen)) continue;
         if (!asked) Confirm(res::Sjis(u8"タイトルに戻ります、宜しいですか？"));
         asked = true;
-        if (exitConfirm == 2) screen->MenuCommand(kCommandReturnToTitle);
+        if (exitConfirm == ConfirmAnswer::Confirmed) screen->MenuCommand(kCommandReturnToTitle);
     }
 }
 
@@ -300,14 +300,14 @@ void CGameApp::RequestExit() {
     // A playing movie stops before the question is asked.
     for (CAppTask* movie : screens.movies) TellIfRunning(movie, kCommandExit);
     Confirm(res::Sjis(u8"ゲームを終了します、宜しいですか？"));
-    quitRequested = 1;
+    quitRequested = true;
 }
 
-int CGameApp::Confirm(const char* textSjis) {
+ConfirmAnswer CGameApp::Confirm(const char* textSjis) {
     const int answer = platform::Sys().MessageBox(
         window.window, textSjis, GameTitle(), platform::MB_OKCANCEL | platform::MB_ICONINFORMATION);
-    exitConfirm = answer == platform::IDOK ? 2 : 1;
-    return 1;
+    exitConfirm = answer == platform::IDOK ? ConfirmAnswer::Confirmed : ConfirmAnswer::Cancelled;
+    return exitConfirm;
 }
 
 bool CGameApp::StartUp() {
@@ -396,12 +396,12 @@ void CGameApp::MainLoop() {
         RunFrame();
         platform::Sys().FrameEnd();
         platform::Sys().Sleep(1);
-        if (quitRequested != 1) continue;
-        if (exitConfirm == 2) {
+        if (!quitRequested) continue;
+        if (exitConfirm == ConfirmAnswer::Confirmed) {
             window.DestroyMainWindow();
             platform::Sys().PostQuitMessage(0);
         }
-        quitRequested = 0;
+        quitRequested = false;
     }
 }
 

@@ -36,6 +36,9 @@ struct MenuScreens {
     CAppTask* optionDialog = nullptr;
 };
 
+// The player's answer to the last quit or return question.
+enum class ConfirmAnswer { None, Cancelled, Confirmed };
+
 class CGameApp : public CTKSApp, public CMovieHost {
   public:
     CGameApp();
@@ -56,8 +59,8 @@ class CGameApp : public CTKSApp, public CMovieHost {
 
     // Quit confirmation, acted on by the main loop at the end of the next frame.
     void RequestExit();
-    // OK/Cancel question; stores 2 in exitConfirm for OK, 1 otherwise. Always 1.
-    int Confirm(const char* textSjis);
+    // OK/Cancel question; the answer is kept in exitConfirm and returned.
+    ConfirmAnswer Confirm(const char* textSjis);
     // Check mark of menu item `id`: on when value is 1.
     void MenuCheck(std::uint32_t id, std::int32_t value);
     // Menu item `id` enabled when `on` is not 0, grayed otherwise.
@@ -72,8 +75,8 @@ class CGameApp : public CTKSApp, public CMovieHost {
     InstallInfo install;
     std::unique_ptr<platform::NamedMutex> instanceMutex;
     std::int32_t movieSkip = 0;
-    std::int32_t quitRequested = 0;
-    std::int32_t exitConfirm = 0;
+    bool quitRequested = false;
+    ConfirmAnswer exitConfirm = ConfirmAnswer::None;
     MenuScreens screens;
     GameArchives archives;
     StartupTables tables;

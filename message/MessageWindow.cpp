@@ -34,16 +34,33 @@ void DrawGlyph(CDirectDrawSurface& picture, CTextRenderer& renderer, const TextO
     renderer.DrawCharacter(picture, text);
 }
 
+// The text picture is laid over the window by its own opacity: the icon's area takes the icon's
+// opacity (nearest pixel of the icon at the drawn size), or becomes opaque for an icon without one.
+void ShowIconArea(CDirectDrawSurface& picture, const CDirectDrawSurface& icon, int x, int y, int w,
+                  int h) {
+    if (!picture.alpha.IsCreated() || w <= 0 || h <= 0) return;
+    const bool ownAlpha = icon.hasAlpha && icon.alpha.IsCreated();
+    for (int row = std::max(0, -y); row < h && y + row < picture.alpha.height; ++row) {
+        std::uint8_t* out = picture.alpha.Row(y + row);
+        const int sy = row * icon.Height() / h;
+        for (int col = std::max(0, -x); col < w && x + col < picture.alpha.width; ++col) {
+            const std::uint8_t a = ownAlpha ? icon.alpha.Row(sy)[col * icon.Width() / w] : 255;
+            out[x + col] = std::max(out[x + col], a);
+        }
+    }
+}
+
 void DrawIcon(CDirectDrawSurface& picture, CIconPictures& icons, const PageChar& c) {
     CDirectDrawSurface* icon = icons.Picture(c.iconIndex);
     if (!icon || !icon->HasPixels()) return;
+    const int w = icon->Width() * c.width / kIconNominalWidth;
+    const int h = icon->Height() * c.width / kIconNominalWidth;
     if (icon->hasAlpha) {
         picture.ZoomAlphaBlt(c.x, c.y, *icon, c.width * 1024 / kIconNominalWidth);
     } else {
-        picture.StretchBlt(c.x, c.y, icon->Width() * c.width / kIconNominalWidth,
-                           icon->Height() * c.width / kIconNominalWidth, *icon, 0, 0, icon->Width(),
-                           icon->Height());
+        picture.StretchBlt(c.x, c.y, w, h, *icon, 0, 0, icon->Width(), icon->Height());
     }
+    ShowIconArea(picture, *icon, c.x, c.y, w, h);
 }
 
 bool Inside(const CDirectDrawSurface& picture, int x, int y, int w, int h) {

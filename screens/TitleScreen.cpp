@@ -60,13 +60,13 @@ void CTitleScreen::Begin(const char* backgroundName) {
     const CArchive* pictures = &GameApp()->archives.pict;
     if (!background.HasPixels()) background.CreateFromFile(backgroundName, pictures);
     if (!parts.HasPixels()) parts.CreateFromFile("title_parts.bmp", pictures);
-    state = 5;
+    state = TitleState::Logo;
     hover = -1;
 }
 
 void CTitleScreen::RequestLoad() {
     if (!GameApp()->tasks.Contains(this)) return;
-    state = 9;
+    state = TitleState::Chosen;
     hover = kItemLoad;
 }
 
@@ -88,8 +88,8 @@ std::int32_t CTitleScreen::WndProc(WindowId, std::uint32_t message, std::uint32_
     if (message == platform::WM_MOUSEMOVE) {
         hover = ItemAt(platform::LowWord(static_cast<std::uint32_t>(lParam)),
                        platform::HighWord(static_cast<std::uint32_t>(lParam)));
-    } else if (message == platform::WM_LBUTTONUP && state == 8) {
-        state = 9;
+    } else if (message == platform::WM_LBUTTONUP && state == TitleState::Menu) {
+        state = TitleState::Chosen;
     }
     return 0;
 }
@@ -99,7 +99,7 @@ void CTitleScreen::Draw(CDirectDrawSurface& target, bool force) {
     toggle = !toggle;
     if (!force && !toggle) return;
     target.Blt(0, 0, kScreenWidth, kScreenHeight, background, 0, 0, BlendCopy);
-    if (state < 5) return;
+    if (state < TitleState::Logo) return;
     for (int item = 0; item < kItems; ++item) DrawItem(target, item);
 }
 
@@ -120,33 +120,33 @@ void CTitleScreen::DrawItem(CDirectDrawSurface& target, int item) {
 
 void CTitleScreen::EventProc() {
     if (token.StillWaiting()) {
-        if (state == 10) Draw(WorkSurface(1), false);
+        if (state == TitleState::Quit) Draw(WorkSurface(1), false);
         return;
     }
     CGameApp& app = *GameApp();
     switch (state) {
-        case 5:
+        case TitleState::Logo:
             ShowLogo();
             return;
-        case 6:
+        case TitleState::LogoShown:
             AfterLogo();
             return;
-        case 3:
+        case TitleState::FadeInTitle:
             Draw(WorkSurface(0), true);
             FadeTo(WorkSurface(0), kFadeMs);
-            state = 4;
+            state = TitleState::MenuReady;
             return;
-        case 4:
+        case TitleState::MenuReady:
             app.MenuEnable(kCommandLoad, 1);
             app.MenuEnable(kCommandOtherSettings, 1);
-            state = 7;
+            state = TitleState::StartIdle;
             PlayMusic();
             return;
-        case 7:
+        case TitleState::StartIdle:
             idleSince = Now();
-            state = 8;
+            state = TitleState::Menu;
             return;
-        case 8:
+        case TitleState::Menu:
             if (Now() - idleSince > kIdleMs && StartStory("demo.txt")) {
                 app.MenuEnable(kCommandReturnToTitle, 1);
                 app.MenuEnable(kCommandSave, 0);
@@ -155,31 +155,33 @@ void CTitleScreen::EventProc() {
             }
             Draw(app.draw.backBuffer, false);
             return;
-        case 9:
+        case TitleState::Chosen:
             Choose();
             return;
-        case 10:
+        case TitleState::Quit:
             app.RequestExit();
-            state = 7;
+            state = TitleState::StartIdle;
             return;
-        case 11:
+        case TitleState::NewStory:
             if (StartStory("main.txt")) EnableStoryCommands(true);
             return;
-        case 12:
+        case TitleState::AfterLoadScreen:
             // The load screen closed without a game loaded.
-            state = 7;
+            state = TitleState::StartIdle;
             return;
-        case 13:
-        case 14:
-        case 15:
-            ErrorLog().Log("CTitleScreen: the %s is not available", kExtraModes[state - 13]);
-            state = 7;
+        case TitleState::Gallery:
+        case TitleState::SceneReplay:
+        case TitleState::MusicRoom:
+            ErrorLog().Log(
+                "CTitleScreen: the %s is not available",
+                kExtraModes[static_cast<int>(state) - static_cast<int>(TitleState::Gallery)]);
+            state = TitleState::StartIdle;
             hover = -1;
             return;
-        case 2:
+        case TitleState::BackFromStory:
             Draw(WorkSurface(0), true);
             FadeTo(WorkSurface(0), kFadeMs);
-            state = 5;
+            state = TitleState::Logo;
             return;
         default:
             return;
@@ -193,7 +195,7 @@ void CTitleScreen::ShowLogo() {
     CDirectDrawSurface& logo = WorkSurface(0);
     LoadPicture(logo, "logo.bmp");
     FadeTo(logo, kFadeMs);
-    state = 6;
+    state = TitleState::LogoShown;
 }
 
 void CTitleScreen::AfterLogo() {
@@ -208,7 +210,7 @@ void CTitleScreen::AfterLogo() {
             WaitFor(player);
         }
     }
-    state = 3;
+    state = TitleState::FadeInTitle;
 }
 
 void CTitleScreen::PlayMusic() {
@@ -222,29 +224,29 @@ void CTitleScreen::Choose() {
         case kItemStart:
             Draw(WorkSurface(1), true);
             FadeToBlack(kFadeOutMs);
-            state = 11;
+            state = TitleState::NewStory;
             EnableStoryCommands(false);
             return;
         case kItemLoad:
             ErrorLog().Log("CTitleScreen: the load screen is not available");
-            state = 12;
+            state = TitleState::AfterLoadScreen;
             return;
         case kItemGallery:
             Draw(WorkSurface(1), true);
-            state = 13;
+            state = TitleState::Gallery;
             return;
         case kItemReplay:
-            state = 14;
+            state = TitleState::SceneReplay;
             return;
         case kItemMusicRoom:
-            state = 15;
+            state = TitleState::MusicRoom;
             return;
         case kItemQuit:
-            state = 10;
+            state = TitleState::Quit;
             hover = -1;
             return;
         default:
-            state = 7;
+            state = TitleState::StartIdle;
             return;
     }
 }
@@ -253,12 +255,12 @@ bool CTitleScreen::StartStory(const char* script) {
     CGameMain& game = *GameApp()->gameMain;
     if (!game.StartStory(script)) {
         // The script archive reported the missing script; the menu stays, with its commands.
-        state = 7;
+        state = TitleState::StartIdle;
         GameApp()->MenuEnable(kCommandLoad, 1);
         GameApp()->MenuEnable(kCommandOtherSettings, 1);
         return false;
     }
-    state = 2;
+    state = TitleState::BackFromStory;
     WaitFor(game);
     return true;
 }

@@ -7,6 +7,26 @@
 #include "graphics/DirectDrawSurface.h"
 #include "task/AppTask.h"
 
+// The steps of the title, by their numbers. First start: Logo, LogoShown, FadeInTitle, MenuReady,
+// StartIdle, Menu; a click chooses (Chosen) and the item leads on; a story or extra mode that
+// ends comes back through Logo (after a restart) or BackFromStory.
+enum class TitleState : std::int32_t {
+    BackFromStory = 2,     // fade the title in again
+    FadeInTitle = 3,       // after the logo and the movie
+    MenuReady = 4,         // the menu's commands and the music
+    Logo = 5,              // fade the logo in
+    LogoShown = 6,         // the logo's wait, then the movie
+    StartIdle = 7,         // the idle time starts
+    Menu = 8,              // the menu takes clicks; idle too long plays the demonstration
+    Chosen = 9,            // an item was clicked
+    Quit = 10,             // the exit question
+    NewStory = 11,         // "main.txt" after the fade to black
+    AfterLoadScreen = 12,  // the load screen closed
+    Gallery = 13,
+    SceneReplay = 14,
+    MusicRoom = 15,
+};
+
 class CTitleScreen : public CAppTask {
   public:
     // The menu items, top to bottom.
@@ -27,7 +47,7 @@ class CTitleScreen : public CAppTask {
     void Restart();
     // As if item 1 had been clicked, when the title runs.
     void RequestLoad();
-    // Copies the title picture (and from state 5 on the menu items) onto `target`; unless forced
+    // Copies the title picture (and from the logo on the menu items) onto `target`; unless forced
     // only every second call draws.
     void Draw(CDirectDrawSurface& target, bool force);
 
@@ -41,7 +61,7 @@ class CTitleScreen : public CAppTask {
 
     CDirectDrawSurface background;  // the title picture
     CDirectDrawSurface parts;       // the highlighted menu items, one under the other
-    std::int32_t state = 0;
+    TitleState state = TitleState::Logo;
     std::int32_t hover = -1;
     std::uint32_t logoShownAt = 0;
     std::uint32_t idleSince = 0;

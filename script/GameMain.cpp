@@ -207,6 +207,8 @@ void CGameMain::AfterStop(StepCode code) {
             AdjustSkipAtWait();
             return StartWait(code);
         case StepCode::TimedWait:
+            // Skip mode does not wait on timers: the story goes on with the next line.
+            if (flags.skipMode) return;
             AdjustSkipAtWait();
             return StartWait(code);
         case StepCode::Name:
@@ -367,6 +369,11 @@ void CGameMain::EventProc() {
         if (!flags.skipMode) RequestAction(StoryAction::Hide);
     }
     StepChoiceHighlight();
+    // Skip switched on during a timed wait or a waited-for fade ends it.
+    if (flags.skipMode && flags.waitTimer.on && !nameFollowOn) {
+        flags.waitTimer = {};
+        waiting = false;
+    }
     if (TimerExpired(flags.waitTimer)) {
         waiting = false;
         nameFollowOn = false;

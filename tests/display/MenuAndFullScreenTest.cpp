@@ -136,7 +136,7 @@ TEST_F(MenuAndFullScreenTest, ReturnToTitleAsksOnceAndCancelChangesNothing) {
     EXPECT_EQ(std::vector<std::string>{question + "CANCEL"}, LogLines("msgbox"));
     EXPECT_TRUE(game.commands.empty());
     EXPECT_TRUE(saveLoad.commands.empty());
-    EXPECT_EQ(0, App().quitRequested);
+    EXPECT_FALSE(App().quitRequested);
     EXPECT_EQ(before.fullScreen, App().settings().fullScreen);
     Send(platform::WM_KEYUP, 'T');
     EXPECT_EQ(2u, LogLines("msgbox").size());

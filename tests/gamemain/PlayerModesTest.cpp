@@ -20,7 +20,11 @@ class PlayerModesTest : public StoryRun {
         FixtureGame game;
         game.scriptFiles = {{"two.txt", "一頁目。\n<KW>\n二頁目。\n<KW>\n#\n"},
                             {"voiced.txt", "<SndPlay voice01,v.wav>\n声のある頁。\n<KW>\n#\n"},
-                            {"silent.txt", "声のない頁。\n<KW>\n#\n"}};
+                            {"silent.txt", "声のない頁。\n<KW>\n#\n"},
+                            {"flash.txt",
+                             "<TW 500>\n<SysLock ON>\n<Reversal ON>\n<UpDate>\n<TW 300>\n"
+                             "<Reversal OFF>\n<UpDate>\n<SysLock OFF>\n"
+                             "<SndStop bgm01,FADES,2000>\n一頁目。\n<KW>\n#\n"}};
         game.voices = {{"v.wav", OneSecondVoice()}};
         game.Write(box_.Dir() / "game");
     }
@@ -67,6 +71,13 @@ TEST_F(PlayerModesTest, SkippingStopsAtUnreadTextUnlessTheSettingsSayOtherwise) 
 TEST_F(PlayerModesTest, SkippingUnreadTextWhenTheSettingAllowsIt) {
     Settings(1);
     EXPECT_TRUE(SkipReachesTheEnd());
+}
+
+TEST_F(PlayerModesTest, SkipGoesThroughTimedWaitsAndLockedFlashesWithoutAClick) {
+    Settings(1);
+    // Switched on in the middle of the first timed wait; the lock, the waits and the fade pass.
+    ASSERT_EQ(0, Play("flash.txt", "at 3 keyup CONTROL\n", kFrameLimit).exitCode);
+    EXPECT_TRUE(Logged("CGameMain: the story ends"));
 }
 
 TEST_F(PlayerModesTest, AutoModeWaitsForTheVoiceAndThenTheAfterVoiceDelay) {

@@ -82,7 +82,8 @@ TEST_F(MessageWindowTest, WindowObjectsAndCommands) {
 }
 
 TEST_F(MessageWindowTest, PageDrawingWithShadowIconsAndRuby) {
-    IconTable table{{"star", scenetest::WritePicture("star.bmp", 25, 25, 255, 255, 0, 255)}};
+    IconTable table{{"star", scenetest::WritePicture("star.bmp", 25, 25, 255, 255, 0, 255)},
+                    {"dot", scenetest::WritePicture("dot.bmp", 25, 25, 0, 255, 255)}};
     icons.SetTable(&table, nullptr);
     Page page;
     TextFormat format;
@@ -92,7 +93,7 @@ TEST_F(MessageWindowTest, PageDrawingWithShadowIconsAndRuby) {
     auto lookup = [&](std::string_view n) { return icons.Find(n); };
     AppendText(page, format, S(u8"あ{star}"), lookup);
     AppendRuby(page, format, S(u8"漢字"), S(u8"かんじ"), lookup);
-    AppendText(page, format, S(u8"\n") + std::string(30, 'A'), lookup);
+    AppendText(page, format, S(u8"\n") + std::string(30, 'A') + "{dot}", lookup);
     options.antialias = true;
     options.outline = true;
     options.shadow = true;
@@ -109,8 +110,12 @@ TEST_F(MessageWindowTest, PageDrawingWithShadowIconsAndRuby) {
     EXPECT_GT(ink(0, 9, 18, 27), 30);  // "あ"
     EXPECT_GT(ink(36, 2, 72, 9), 5);   // ruby above "漢字"
     EXPECT_EQ(gt::GetPixel(picture, 18 + 12, 9 + 12), 0xFFFF00u);  // the icon at 18 wide
-    EXPECT_GT(ink(0, 36, 270, 60), 100);                           // the second line
-    EXPECT_EQ(ink(300, 0, 800, 145), 0);
+    // Icons show through the text picture's opacity, with or without an alpha plane.
+    EXPECT_EQ(picture.alpha.Row(9 + 12)[18 + 12], 255);
+    EXPECT_EQ(gt::GetPixel(picture, 30 * 9 + 5, 36 + 5), 0x00FFFFu);
+    EXPECT_EQ(picture.alpha.Row(36 + 5)[30 * 9 + 5], 255);
+    EXPECT_GT(ink(0, 36, 270, 60), 100);  // the second line
+    EXPECT_EQ(ink(300, 0, 800, 145), 0);  // the dot ends before 300
     // The shadow reaches 2 pixels further right and down than the glyphs alone.
     options.shadow = false;
     DrawPage(picture, page, text, options, icons);
