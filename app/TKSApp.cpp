@@ -50,16 +50,16 @@ int CTKSApp::Open(int wide, int high, int surfaceMemory, bool dibMode, const cha
     }
     ErrorLog().Log("CreateWindow done");
     theApp = this;
-    window.dispatcher.Add(this, 1);
+    window.dispatcher.Add(this, true);
     ErrorLog().Log("CDraw Initializing");
     const std::uint32_t caps =
         surfaceMemory == 0 ? kSystemMemory : static_cast<std::uint32_t>(surfaceMemory);
     if (!draw.Initialize(window.window, width, height, false, caps, dibMode)) return 0;
     ErrorLog().Log("CDraw Initalized");
-    window.dispatcher.Add(&draw, 1);
+    window.dispatcher.Add(&draw, true);
     sound.Initialize(window.window);
-    window.dispatcher.Add(&sound, 1);
-    window.dispatcher.Add(&MouseListener(), 1);
+    window.dispatcher.Add(&sound, true);
+    window.dispatcher.Add(&MouseListener(), true);
     window.SetClientSize(width, height);
     platform::Sys().ShowMainWindow(window.window);
     return 1;

@@ -21,7 +21,7 @@ CTKSWindow::~CTKSWindow() {
 int CTKSWindow::CreateMainWindow(const char* titleSjis) {
     window = platform::Sys().CreateMainWindow(titleSjis, &CTKSWindow::WindowProcedure);
     if (!window) return 0;
-    dispatcher.Add(this, 1);
+    dispatcher.Add(this, true);
     WindowObjects()[window] = this;
     const res::IconImage icon = res::IconResource(kMainIconResource);
     platform::Sys().SetIcon(window, icon.argb.data(), icon.width, icon.height);
