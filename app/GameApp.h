@@ -46,7 +46,7 @@ class CGameApp : public CTKSApp, public CMovieHost {
 
     std::int32_t WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
                          std::int32_t lParam) override;
-    int Run() override;
+    void Run() override;
 
     // Single-instance check: false (after the launcher's message, if it runs) when the game must
     // end.
@@ -61,12 +61,13 @@ class CGameApp : public CTKSApp, public CMovieHost {
     void RequestExit();
     // OK/Cancel question; the answer is kept in exitConfirm and returned.
     ConfirmAnswer Confirm(const char* textSjis);
-    // Check mark of menu item `id`: on when value is 1.
-    void MenuCheck(std::uint32_t id, std::int32_t value);
-    // Menu item `id` enabled when `on` is not 0, grayed otherwise.
-    void MenuEnable(std::uint32_t id, std::int32_t on);
-    // 1 when a screen that may open the menu's screens runs and is not waiting for another task.
-    int CanOpenMenuScreen() const;
+    // Check mark of menu item `id`.
+    void MenuCheck(std::uint32_t id, bool on);
+    // Menu item `id` enabled, or grayed.
+    void MenuEnable(std::uint32_t id, bool on);
+    // True when a screen that may open the menu's screens runs and is not waiting for another
+    // task.
+    bool CanOpenMenuScreen() const;
 
     CDraw& Display() override { return draw; }
     platform::Mixer* SoundDevice() override { return sound.Device(); }
@@ -74,7 +75,7 @@ class CGameApp : public CTKSApp, public CMovieHost {
 
     InstallInfo install;
     std::unique_ptr<platform::NamedMutex> instanceMutex;
-    std::int32_t movieSkip = 0;
+    bool movieSkip = false;
     bool quitRequested = false;
     ConfirmAnswer exitConfirm = ConfirmAnswer::None;
     MenuScreens screens;

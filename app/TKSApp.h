@@ -19,16 +19,17 @@ class CTKSApp : public CEventListener, public CTaskHost, public effects::CTransi
     // Posts the quit message on WM_DESTROY; otherwise 0.
     std::int32_t WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
                          std::int32_t lParam) override;
-    // Start-up after the window exists, the main loop and shutdown; always 0.
-    virtual int Run();
-    // 1 when the run ended normally, 0 when start-up stopped early.
-    virtual int Create(int width, int height, int surfaceMemory, bool dibMode,
-                       const char* titleSjis);
-    // The part of Create before Run: the window, the display and the first listeners. 1 on success.
-    int Open(int width, int height, int surfaceMemory, bool dibMode, const char* titleSjis);
+    // Start-up after the window exists, the main loop and shutdown.
+    virtual void Run();
+    // True when the run ended normally, false when start-up stopped early.
+    virtual bool Create(int width, int height, int surfaceMemory, bool dibMode,
+                        const char* titleSjis);
+    // The part of Create before Run: the window, the display and the first listeners. False when
+    // one of them could not be made.
+    bool Open(int width, int height, int surfaceMemory, bool dibMode, const char* titleSjis);
 
-    // Handles at most one queued window message: 1 to go on, 0 when the quit message was taken.
-    static int PumpOne();
+    // Handles at most one queued window message: false when it was the quit message.
+    static bool PumpOne();
     // One frame of the task list: phase 0, phase 1, then the release of ended tasks.
     void RunFrame();
 

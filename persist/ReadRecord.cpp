@@ -186,13 +186,13 @@ bool CReadRecord::SetFlag(int file, int line, int value) {
     return true;
 }
 
-int CReadRecord::MarkFlag(std::string_view script, int line) {
+bool CReadRecord::MarkFlag(std::string_view script, int line) {
     const int file = FindScript(script);
     int flag = 0;
-    if (!GetFlag(file, line, &flag)) return 0;
-    if (flag != 0) return 1;
+    if (!GetFlag(file, line, &flag)) return false;
+    if (flag != 0) return true;
     SetFlag(file, line, 1);
-    return 0;
+    return false;
 }
 
 }  // namespace persist

@@ -75,13 +75,14 @@ class CReadRecord {
     // record is loaded.
     bool SetFlag(int file, int line, int value);
     // The read mark of a "KW": finds the script, takes the read-flag index of line `lineNumber`
-    // of its logical lines and marks the flag read. 1 when it was read before, else 0.
+    // of its logical lines and marks the flag read. True when it was read before.
     template <LogicalLines Lines>
-    int MarkRead(std::string_view script, const Lines& lines, int lineNumber) {
+    bool MarkRead(std::string_view script, const Lines& lines, int lineNumber) {
         return MarkFlag(script, LineIndex(lines, lineNumber));
     }
-    // The read mark of flag `line` of the script: 1 when it was read before, else 0 (and marked).
-    int MarkFlag(std::string_view script, int line);
+    // The read mark of flag `line` of the script: true when it was read before, else false (and
+    // now marked).
+    bool MarkFlag(std::string_view script, int line);
     // The number of "<KW>" markers in a member of the script archive; 0 for a ".csv" member.
     int CountMarkers(std::string_view fileName) const;
 

@@ -7,7 +7,7 @@
 
 namespace persist {
 
-int CSystemData::LoadSystemData() {
+bool CSystemData::LoadSystemData() {
     const std::string path = FilePath();
     auto bytes = platform::ReadWholeFile(path);
     std::optional<SystemData> loaded;
@@ -23,22 +23,22 @@ int CSystemData::LoadSystemData() {
                            bytes->size(), kSystemDataSize,
                            kept ? ", the file kept as system.dat.bad" : "");
         }
-        ResetSystemData(0);
+        ResetSystemData(false);
     }
     if (variables_) variables_->RestoreSystemVariables(record.variables);
-    return 1;
+    return true;
 }
 
-int CSystemData::SaveSystemData() {
-    if (!hasRecord_) return 0;
+bool CSystemData::SaveSystemData() {
+    if (!hasRecord_) return false;
     if (variables_) variables_->StoreSystemVariables(record.variables);
     if (!platform::DirectoryExists(SystemDirectory())) platform::CreateDirectory(SystemDirectory());
-    return platform::WriteFileAtomic(FilePath(), EncodeSystemData(record)) ? 1 : 0;
+    return platform::WriteFileAtomic(FilePath(), EncodeSystemData(record));
 }
 
-void CSystemData::ResetSystemData(int keepProgress) {
+void CSystemData::ResetSystemData(bool keepProgress) {
     hasRecord_ = true;
-    ApplySystemDataDefaults(record, keepProgress != 0, speakers_);
+    ApplySystemDataDefaults(record, keepProgress, speakers_);
 }
 
 }  // namespace persist

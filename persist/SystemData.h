@@ -19,15 +19,15 @@ class CSystemData {
 
     // Reads "system.dat" (the defaults when it is missing; a file of the wrong size is kept
     // beside as "system.dat.bad" and the defaults apply), then restores the "G_" variables.
-    // Always 1.
-    int LoadSystemData();
-    // Stores the "G_" variables into the record and writes "system.dat" (atomically). 1 written,
-    // 0 when the file cannot be written or no record was loaded or reset yet (a start-up that
-    // stopped early must not replace the player's file with an empty record).
-    int SaveSystemData();
-    // The defaults; keepProgress 1 keeps the extra-mode flags, the save dialog's direction and
-    // last slot and the stored variables, 0 clears them.
-    void ResetSystemData(int keepProgress);
+    // Always true.
+    bool LoadSystemData();
+    // Stores the "G_" variables into the record and writes "system.dat" (atomically). False when
+    // the file cannot be written or no record was loaded or reset yet (a start-up that stopped
+    // early must not replace the player's file with an empty record).
+    bool SaveSystemData();
+    // The defaults; keepProgress keeps the extra-mode flags, the save dialog's direction and last
+    // slot and the stored variables, else they are cleared too.
+    void ResetSystemData(bool keepProgress);
 
     std::string SystemDirectory() const { return dataDirectory_ + "sys\\"; }
     std::string FilePath() const { return SystemDirectory() + "system.dat"; }
