@@ -37,5 +37,5 @@ struct StartupTables {
 };
 
 // Checks that "Script.arc" is in the install directory, opens the five archives with the game's
-// key and loads the start-up tables. 1 on success; 0 after the message that ends the start-up.
-int OpenGameData(const InstallInfo& install, GameArchives* archives, StartupTables* tables);
+// key and loads the start-up tables. False after the message that ends the start-up.
+bool OpenGameData(const InstallInfo& install, GameArchives* archives, StartupTables* tables);
