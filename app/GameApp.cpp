@@ -318,7 +318,7 @@ bool CGameApp::StartUp() {
     CreateScriptEngine();
     LoadSystemData();
     SetMenuChecksFromSettings();
-    if ((settings().fullScreen != 0) != (draw.IsFullScreen() != 0)) {
+    if ((settings().fullScreen != 0) != draw.IsFullScreen()) {
         draw.SetFullScreen(settings().fullScreen != 0);
         UpdateScreenMarks();
     }

@@ -36,11 +36,11 @@ void CMoviePlayer::ShowPicture() {
 
 void CMoviePlayer::StartPlaying() {
     StartTask(PriorityNormal);
-    host_.Display().movieActive = 1;
+    host_.Display().movieActive = true;
 }
 
 void CMoviePlayer::EndPlaying() {
-    host_.Display().movieActive = 0;
+    host_.Display().movieActive = false;
     if (signalOnEnd != 1) token.SetNotify(nullptr);
     EndTask();
 }

@@ -196,6 +196,6 @@ void CSoundChannel::Close() {
     buffer.Release();
 }
 
-int CSoundChannel::IsPlaying() {
+bool CSoundChannel::IsPlaying() {
     return buffer.IsPlaying();
 }
