@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::uint32_t kBackground = 0x3C5A78;
 constexpr std::uint32_t kCharacter = 0xC82828;
-constexpr std::uint32_t kIcon = 0x00FF00;
+constexpr std::uint32_t kIcon = 0xFF00FF;  // the key colour, pure green, would not show
 
 int Red(std::uint32_t rgb) {
     return static_cast<int>(rgb >> 16);
@@ -23,23 +23,27 @@ class ScreenRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
         FixtureGame game;
-        game.scriptFiles = {{"scene.txt",
-                             "<WaitIcon ON>\n"
-                             "<WinFrame ON>\n"
-                             "<BgSet bg.bmp>\n"
-                             "<ChrSetXY 0,100,50>\n"
-                             "<ChrSet 0,ch.bmp>\n"
-                             "<UpDate>\n"
-                             "【アリス】\n"
-                             "「夕暮れの<WinRubi 港町,みなとまち>は、とても静かだ。」\n"
-                             "<KW>\n"
-                             "#\n"},
-                            {"pry01.txt", Overlapping("0,1")},
-                            {"pry10.txt", Overlapping("1,0")}};
+        game.scriptFiles = {
+            {"scene.txt",
+             "<WaitIcon ON>\n"
+             "<WinFrame ON>\n"
+             "<BgSet bg.bmp>\n"
+             "<ChrSetXY 0,100,50>\n"
+             "<ChrSet 0,ch.bmp>\n"
+             "<UpDate>\n"
+             "【アリス】\n"
+             "「夕暮れの<WinRubi 港町,みなとまち>は、とても静かだ。」\n"
+             "<KW>\n"
+             "#\n"},
+            {"name_plate.csv", "ケン,100,200\n"},
+            {"plate.txt",
+             "<WinFrame ON>\n<BgSet bg.bmp>\n<UpDate>\n【ケン】\nこんにちは。\n<KW>\n#\n"},
+            {"pry01.txt", Overlapping("0,1")},
+            {"pry10.txt", Overlapping("1,0")}};
         game.pictures = {{"bg.bmp", SolidBmp(800, 600, 0x3C, 0x5A, 0x78)},
                          {"ch.bmp", SolidBmp(200, 300, 0xC8, 0x28, 0x28, 255)},
                          {"ch2.bmp", SolidBmp(200, 300, 0x28, 0x28, 0xC8, 255)},
-                         {"SYSWIN.BMP", SolidBmp(900, 400, 0, 0xFF, 0)}};
+                         {"SYSWIN.BMP", SolidBmp(900, 400, 0xFF, 0, 0xFF)}};
         game.Write(box_.Dir() / "game");
     }
     // Two characters overlapping at x 150 to 299, with the drawing priorities given.
@@ -113,6 +117,25 @@ TEST_F(ScreenRunTest, ARightClickHidesTheWindowAndAClickShowsItAgain) {
     EXPECT_EQ(kBackground, shots[1].At(10, 580));
     EXPECT_EQ(0, WhitePixels(shots[1], 28, 463, 700, 520));
     EXPECT_GT(WhitePixels(shots[2], 28, 463, 700, 520), 100);
+}
+
+TEST_F(ScreenRunTest, TheMenusWindowOptionHidesAndShowsTheWindowAtOnce) {
+    const auto shots =
+        Shots("at 20 lbuttonup 400 300\nat 30 command 40104\nat 50 command 40104\n", {28, 40, 60});
+    ASSERT_EQ(3u, shots.size());
+    EXPECT_GT(WhitePixels(shots[0], 28, 463, 700, 520), 100);
+    EXPECT_EQ(kBackground, shots[1].At(10, 580));
+    EXPECT_EQ(0, WhitePixels(shots[1], 28, 463, 700, 520));
+    EXPECT_NE(kIcon, shots[1].At(714 + 36, 540 + 13)) << "no wait icon without the window";
+    EXPECT_GT(WhitePixels(shots[2], 28, 463, 700, 520), 100);
+}
+
+TEST_F(ScreenRunTest, ASpeakerOfTheNamePlateTableGetsThePlateAtItsPlace) {
+    const auto shots = Shots("", {25}, "plate.txt");
+    ASSERT_EQ(1u, shots.size());
+    EXPECT_GT(WhitePixels(shots[0], 100, 200, 500, 224), 20);
+    EXPECT_EQ(0, WhitePixels(shots[0], 0, 0, 800, 199));
+    EXPECT_EQ(0, WhitePixels(shots[0], 0, 225, 800, 460)) << "nothing at the window's top edge";
 }
 
 TEST_F(ScreenRunTest, ChrSetPryDecidesWhichCharacterIsInFront) {
