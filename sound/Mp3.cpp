@@ -141,8 +141,10 @@ int CMp3::Refill(int loop) {
     return kStoreFull;
 }
 
-int CMp3::CopyPcm(std::uint8_t* destination, std::uint32_t n, int loop) {
+int CMp3::CopyPcm(std::uint8_t* destination, std::uint32_t n, int loop, std::uint32_t* sound) {
     CLockGuard guard(lock);
+    if (sound) *sound = n;
+    const std::uint32_t asked = n;
     while (storeFill < n) {
         // Only a store that comes up short in the middle of the source is worth a line; the
         // end of the source (where a looping sound wraps) is not.
@@ -159,6 +161,7 @@ int CMp3::CopyPcm(std::uint8_t* destination, std::uint32_t n, int loop) {
         Refill(loop);
         if (storeFill == 0) {
             std::memset(destination, 0, n);
+            if (sound) *sound = asked - n;
             return kEnded;
         }
     }
