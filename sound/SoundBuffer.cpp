@@ -262,7 +262,7 @@ bool CSoundBuffer::PlayedToTheEnd() {
 }
 
 std::uint32_t CSoundBuffer::NextTickMs() {
-    if (kind != kStream || loop || dataEnd == kNoEnd || size == 0) return kRefillMs;
+    if (kind != kStream || loop || paused || dataEnd == kNoEnd || size == 0) return kRefillMs;
     // `size` bytes are one second of the stream.
     const std::uint64_t left = dataEnd - std::min(dataEnd, Played());
     const std::uint64_t ms = (left * 1000 + size - 1) / size;

@@ -89,7 +89,8 @@ class CSoundBuffer : public CMultiMediaTimer {
     std::uint64_t Played();
     // Whether a stream that does not loop has played its data to the end.
     bool PlayedToTheEnd();
-    // The delay of the next refill: half a second, or the time until the data's end if sooner.
+    // The delay of the next refill: half a second, or the time until the data's end if sooner
+    // (while playing).
     std::uint32_t NextTickMs();
     // Locks `bytes` at `offset`, restoring the buffer and trying once more when it was lost.
     std::int32_t LockRegions(std::uint32_t offset, std::uint32_t bytes, std::uint8_t** r1,

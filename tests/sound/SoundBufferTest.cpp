@@ -197,17 +197,20 @@ TEST_F(SoundBufferTest, PlayPauseAndVolume) {
 }
 
 // A stream that does not loop stops as soon as the last byte of its data has played, wherever in
-// the ring and in the half-second refills that falls: its end is heard whole, then silence.
+// the ring and in the half-second refills that falls, and however long it was paused 200 ms
+// before: its end is heard whole, then silence.
 TEST_F(SoundBufferTest, NonLoopingStreamStopsWhenItsDataHasPlayed) {
     struct Case {
         const char* what;
         std::vector<std::uint8_t> file;
         std::uint32_t lengthMs;
+        std::uint32_t pauseMs;
     } cases[] = {
-        {"Ogg ending inside the refill at 1.5 s", OggOf(Tone(44100, 2, 2.2, 440)), 2200},
-        {"Ogg shorter than the ring", OggOf(Tone(44100, 2, 0.3, 440)), 300},
-        {"WAVE ending where a refill ends", PcmWaveOf(Tone(22050, 1, 1.5, 440)), 1500},
-        {"MP3", Mp3Of(Tone(32000, 1, 21.125, 440), 320000), 21125},
+        {"Ogg ending inside the refill at 1.5 s", OggOf(Tone(44100, 2, 2.2, 440)), 2200, 0},
+        {"Ogg paused near its end", OggOf(Tone(44100, 2, 2.2, 440)), 2200, 730},
+        {"Ogg shorter than the ring", OggOf(Tone(44100, 2, 0.3, 440)), 300, 0},
+        {"WAVE ending where a refill ends", PcmWaveOf(Tone(22050, 1, 1.5, 440)), 1500, 0},
+        {"MP3", Mp3Of(Tone(32000, 1, 21.125, 440), 320000), 21125, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,7 +227,11 @@ TEST_F(SoundBufferTest, NonLoopingStreamStopsWhenItsDataHasPlayed) {
                   0);
         ASSERT_EQ(buffer.Kind(), CSoundBuffer::kStream);
         ASSERT_EQ(buffer.Play(0), 0);
-        Advance(c.lengthMs - 10);
+        Advance(c.lengthMs - 200);
+        ASSERT_EQ(buffer.Pause(), 0);
+        Advance(c.pauseMs);
+        ASSERT_EQ(buffer.Play(0), 0);
+        Advance(190);
         EXPECT_EQ(buffer.IsPlaying(), 1);
         EXPECT_EQ(ended, 0);
         Advance(20);
@@ -239,7 +246,7 @@ TEST_F(SoundBufferTest, NonLoopingStreamStopsWhenItsDataHasPlayed) {
         Headless().FinishAudioOut();
         // The last 100 ms of the sound at full level, then silence.
         const auto samples = ReadWavSamples(out);
-        const std::size_t end = c.lengthMs * 441 / 10;
+        const std::size_t end = (c.lengthMs + c.pauseMs) * 441 / 10;
         ASSERT_GE(samples.size(), (end + 44100) * 2);
         EXPECT_NEAR(Db(ToneLevel(samples, end - 4410, end - 10, 440), 12000), 0, 1.0);
         EXPECT_EQ(Rms(samples, end + 10, end + 44100), 0);
