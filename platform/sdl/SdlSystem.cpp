@@ -257,6 +257,9 @@ class SdlSystem final : public System {
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
                 ui_->ProcessEvent(event);
+                // The box's keys never reach the game, nor do their releases after it closed.
+                if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+                    TranslateKey(event.key, true);
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN) answer = IDOK;
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
                     answer = box.okCancel ? IDCANCEL : IDOK;
@@ -388,19 +391,21 @@ class SdlSystem final : public System {
                 break;
             }
             case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                const std::uint32_t key = VirtualKeyFromSdl(e.key.keysym.sym);
-                if (!key) break;
-                const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-                const bool down = e.type == SDL_KEYDOWN;
-                const std::uint32_t message =
-                    alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-                Post(message, key, 0);
+            case SDL_KEYUP:
+                TranslateKey(e.key, ui_ && ui_->PopupOpen());
                 break;
-            }
             default:
                 break;
         }
+    }
+
+    // Posts the key's message unless the key belongs to an open menu or box.
+    void TranslateKey(const SDL_KeyboardEvent& k, bool uiOpen) {
+        const std::uint32_t key = VirtualKeyFromSdl(k.keysym.sym);
+        if (!key) return;
+        const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
+        const std::uint32_t message = keys_.Route(key, k.type == SDL_KEYDOWN, alt, uiOpen);
+        if (message) Post(message, key, 0);
     }
 
     void TranslateWindowEvent(const SDL_WindowEvent& w) {
@@ -444,6 +449,7 @@ class SdlSystem final : public System {
     int clientWidth_ = 800;
     int clientHeight_ = 600;
     std::uint32_t gameButtons_ = 0;  // MK_ flags of the buttons pressed over the client area
+    KeyRouter keys_;
     std::vector<std::uint32_t> icon_;
 };
 

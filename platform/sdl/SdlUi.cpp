@@ -131,6 +131,8 @@ void SdlUi::ProcessEvent(const SDL_Event& event) {
         pointer_ = ImVec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
     } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) {
         pointer_ = ImVec2(-FLT_MAX, -FLT_MAX);
+    } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE && popupOpen_) {
+        closeMenus_ = true;
     }
 }
 
@@ -173,6 +175,9 @@ ImDrawData* SdlUi::BuildFrame(const Menu* menu, const std::function<void(std::ui
     // The pointer as the window's own events place it (the backend's global query can lag).
     ImGui::GetIO().MousePos = pointer_;
     ImGui::NewFrame();
+    // Escape closes the open menus (a box answers it itself).
+    if (closeMenus_) ImGui::ClosePopupsExceptModals();
+    closeMenus_ = false;
     if (menu && ImGui::BeginMainMenuBar()) {
         ImGui::BeginDisabled(!choose);
         DrawMenuItems(*menu, choose);
@@ -180,8 +185,8 @@ ImDrawData* SdlUi::BuildFrame(const Menu* menu, const std::function<void(std::ui
         ImGui::EndMainMenuBar();
     }
     if (box) DrawBox(*box, answer);
-    overUi_ = box || ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) ||
-              ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+    popupOpen_ = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+    overUi_ = box || ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || popupOpen_;
     ImGui::Render();
     return ImGui::GetDrawData();
 }
