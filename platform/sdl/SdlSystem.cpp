@@ -18,6 +18,7 @@
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlPresenter.h"
 #include "platform/sdl/SdlUi.h"
+#include "platform/sdl/X11Window.h"
 
 namespace platform {
 namespace {
@@ -138,12 +139,16 @@ class SdlSystem final : public System {
 
     void SetFullScreen(WindowId, bool on) override {
         if (!window_) return;
+        const bool leaving = fullScreen_ && !on;
+        if (on && !fullScreen_) windowedCorner_ = OuterCorner();
         fullScreen_ = on;
         menuShown_ = false;
         SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        if (!on) {
+        // Full screen is the window manager's to give; without one the window takes the screen.
+        if (on && OnXWithoutWindowManager(window_)) CoverArea(window_, DisplayBounds());
+        if (leaving) {
             SDL_SetWindowSize(window_, clientWidth_, clientHeight_ + WindowBarHeight());
-            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            MoveOuterCorner(windowedCorner_);
         }
         presenter_->SetLayout(on, WindowBarHeight());
         exposed_ = true;
@@ -221,6 +226,29 @@ class SdlSystem final : public System {
     static constexpr WindowId kWindow = 1;
     static constexpr int kOwnBoxWidth = 640;
     static constexpr int kOwnBoxHeight = 240;
+
+    // The window's top-left corner with the frame a window manager draws around it. SDL places
+    // the client area, by the frame sizes it knows at the time: none just after full screen.
+    SDL_Point OuterCorner() const {
+        SDL_Point corner{0, 0};
+        int top = 0;
+        int left = 0;
+        SDL_GetWindowPosition(window_, &corner.x, &corner.y);
+        SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr);
+        return SDL_Point{corner.x - left, corner.y - top};
+    }
+    void MoveOuterCorner(SDL_Point corner) {
+        int top = 0;
+        int left = 0;
+        SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr);
+        SDL_SetWindowPosition(window_, corner.x + left, corner.y + top);
+    }
+
+    SDL_Rect DisplayBounds() const {
+        SDL_Rect bounds{0, 0, DesktopMode().w, DesktopMode().h};
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds);
+        return bounds;
+    }
 
     static SDL_DisplayMode DesktopMode() {
         SDL_DisplayMode mode{};
@@ -448,7 +476,8 @@ class SdlSystem final : public System {
     bool exposed_ = false;
     int clientWidth_ = 800;
     int clientHeight_ = 600;
-    std::uint32_t gameButtons_ = 0;  // MK_ flags of the buttons pressed over the client area
+    SDL_Point windowedCorner_{0, 0};  // where the window stood before full screen
+    std::uint32_t gameButtons_ = 0;   // MK_ flags of the buttons pressed over the client area
     KeyRouter keys_;
     std::vector<std::uint32_t> icon_;
 };
