@@ -93,7 +93,7 @@ class SdlSystem final : public System {
         if (!window_) return;
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         SDL_ShowWindow(window_);
-        SDL_RaiseWindow(window_);
+        bringToFront_ = true;
         exposed_ = true;
     }
 
@@ -292,8 +292,11 @@ class SdlSystem final : public System {
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
                     answer = box.okCancel ? IDCANCEL : IDOK;
                 }
-                if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+                if (event.type == SDL_WINDOWEVENT &&
+                    event.window.event == SDL_WINDOWEVENT_EXPOSED) {
                     all = true;
+                    FirstOnScreen();
+                }
             }
             presenter_->Compose(BuildFrame({}, &box, &answer), all);
             all = false;
@@ -436,6 +439,15 @@ class SdlSystem final : public System {
         if (message) Post(message, key, 0);
     }
 
+    // The window shown at start-up comes to the front and takes the keyboard when it is first on
+    // the screen; before that a window manager may still be framing it.
+    void FirstOnScreen() {
+        if (!bringToFront_) return;
+        bringToFront_ = false;
+        SDL_RaiseWindow(window_);
+        SDL_SetWindowInputFocus(window_);
+    }
+
     void TranslateWindowEvent(const SDL_WindowEvent& w) {
         switch (w.event) {
             case SDL_WINDOWEVENT_CLOSE:
@@ -453,6 +465,7 @@ class SdlSystem final : public System {
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
                 exposed_ = true;
+                FirstOnScreen();
                 Post(WM_PAINT, 0, 0);
                 break;
             default:
@@ -474,6 +487,7 @@ class SdlSystem final : public System {
     bool fullScreen_ = false;
     bool menuShown_ = false;
     bool exposed_ = false;
+    bool bringToFront_ = false;  // shown at start-up, not yet raised and focused
     int clientWidth_ = 800;
     int clientHeight_ = 600;
     SDL_Point windowedCorner_{0, 0};  // where the window stood before full screen

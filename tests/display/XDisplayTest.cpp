@@ -1,6 +1,6 @@
 // The player's backend on a real X display (Xvfb, with the openbox window manager and with none):
-// where the window and its picture land on the screen in a window, full screen and back. Skipped
-// where Xvfb or ImageMagick's import is missing.
+// where the window and its picture land on the screen in a window, full screen and back, and
+// which window is in front at start-up. Skipped where Xvfb or ImageMagick's import is missing.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -252,6 +252,31 @@ TEST_P(XDisplayTest, FullScreenFillsTheScreenLetterboxedAndTheWindowComesBackWhe
     const SDL_Rect back = SettledPicture();
     EXPECT_TRUE(SDL_RectEquals(&windowed, &back))
         << "before " << Describe(windowed) << ", after " << Describe(back);
+}
+
+TEST_P(XDisplayTest, StartUpBringsTheWindowToTheFrontWithTheKeyboard) {
+    // Another program's window covers the screen and has the keyboard.
+    const std::unique_ptr<SDL_Window, void (*)(SDL_Window*)> window(
+        SDL_CreateWindow("other", 0, 0, kScreenWidth, kScreenHeight, 0), &SDL_DestroyWindow);
+    SDL_Window* const other = window.get();
+    ASSERT_TRUE(other);
+    SDL_Surface* surface = SDL_GetWindowSurface(other);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 0));
+    SDL_UpdateWindowSurface(other);
+    for (int i = 0; i < 100 && SDL_GetKeyboardFocus() != other; ++i) {
+        SDL_RaiseWindow(other);
+        SDL_SetWindowInputFocus(other);
+        SDL_PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(other, SDL_GetKeyboardFocus());
+
+    ShowGameWindow();
+    const SDL_Rect shown = SettledPicture();
+    EXPECT_EQ(800, shown.w);
+    EXPECT_EQ(600, shown.h);
+    EXPECT_NE(other, SDL_GetKeyboardFocus());
+    EXPECT_NE(nullptr, SDL_GetKeyboardFocus());
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, XDisplayTest, ::testing::Bool(),
