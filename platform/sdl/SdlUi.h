@@ -51,8 +51,11 @@ class SdlUi {
     void SetRenderer(SDL_Renderer* renderer, int generation);
 
   private:
+    // `dropDown`: the items of a drop-down menu, not of the bar itself.
     void DrawMenuItems(const std::vector<MenuItem>& items,
-                       const std::function<void(std::uint32_t)>& choose);
+                       const std::function<void(std::uint32_t)>& choose, bool dropDown);
+    // The check mark in the column left of an item whose top-left corner is `corner`.
+    static void DrawCheckMark(ImVec2 corner, bool grayed);
     void DrawBox(const BoxContent& box, int* answer);
 
     SDL_Renderer* renderer_ = nullptr;
