@@ -38,6 +38,9 @@ class ScreenRunTest : public ::testing::Test {
             {"name_plate.csv", "ケン,100,200\n"},
             {"plate.txt",
              "<WinFrame ON>\n<BgSet bg.bmp>\n<UpDate>\n【ケン】\nこんにちは。\n<KW>\n#\n"},
+            {"cross.txt",
+             "<BgSet bg.bmp>\n<UpDate>\n<TW 300>\n<BgSet ch2.bmp>\n<UpDate Cross,3000>\n"
+             "<TW 5000>\n#\n"},
             {"pry01.txt", Overlapping("0,1")},
             {"pry10.txt", Overlapping("1,0")}};
         game.pictures = {{"bg.bmp", SolidBmp(800, 600, 0x3C, 0x5A, 0x78)},
@@ -136,6 +139,17 @@ TEST_F(ScreenRunTest, ASpeakerOfTheNamePlateTableGetsThePlateAtItsPlace) {
     EXPECT_GT(WhitePixels(shots[0], 100, 200, 500, 224), 20);
     EXPECT_EQ(0, WhitePixels(shots[0], 0, 0, 800, 199));
     EXPECT_EQ(0, WhitePixels(shots[0], 0, 225, 800, 460)) << "nothing at the window's top edge";
+}
+
+TEST_F(ScreenRunTest, EffectSkipTurnedOnMidStoryAppliesToTheNextTransition) {
+    const std::uint32_t blue = 0x2828C8;
+    // The second run keeps the setting the first one stored.
+    const auto crossing = Shots("", {20}, "cross.txt");
+    const auto skipped = Shots("at 5 command 40040\n", {20}, "cross.txt");
+    ASSERT_EQ(1u, skipped.size());
+    ASSERT_EQ(1u, crossing.size());
+    EXPECT_EQ(blue, skipped[0].At(100, 100)) << "the new picture at once";
+    EXPECT_NE(blue, crossing[0].At(100, 100)) << "without the setting the cross-fade runs";
 }
 
 TEST_F(ScreenRunTest, ChrSetPryDecidesWhichCharacterIsInFront) {
