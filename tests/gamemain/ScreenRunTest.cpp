@@ -36,6 +36,8 @@ class ScreenRunTest : public ::testing::Test {
              "<KW>\n"
              "#\n"},
             {"name_plate.csv", "ケン,100,200\n"},
+            {"iconlist.csv", "no,name,file\n0,star,star.bmp\n"},
+            {"icon.txt", "<WinFrame ON>\n<BgSet bg.bmp>\n<UpDate>\nほし{star}です\n<KW>\n#\n"},
             {"plate.txt",
              "<WinFrame ON>\n<BgSet bg.bmp>\n<UpDate>\n【ケン】\nこんにちは。\n<KW>\n#\n"},
             {"cross.txt",
@@ -46,7 +48,8 @@ class ScreenRunTest : public ::testing::Test {
         game.pictures = {{"bg.bmp", SolidBmp(800, 600, 0x3C, 0x5A, 0x78)},
                          {"ch.bmp", SolidBmp(200, 300, 0xC8, 0x28, 0x28, 255)},
                          {"ch2.bmp", SolidBmp(200, 300, 0x28, 0x28, 0xC8, 255)},
-                         {"SYSWIN.BMP", SolidBmp(900, 400, 0xFF, 0, 0xFF)}};
+                         {"SYSWIN.BMP", SolidBmp(900, 400, 0xFF, 0, 0xFF)},
+                         {"star.bmp", SolidBmp(25, 25, 0xF0, 0xD0, 0x10, 255)}};
         game.Write(box_.Dir() / "game");
     }
     // Two characters overlapping at x 150 to 299, with the drawing priorities given.
@@ -150,6 +153,17 @@ TEST_F(ScreenRunTest, EffectSkipTurnedOnMidStoryAppliesToTheNextTransition) {
     ASSERT_EQ(1u, crossing.size());
     EXPECT_EQ(blue, skipped[0].At(100, 100)) << "the new picture at once";
     EXPECT_NE(blue, crossing[0].At(100, 100)) << "without the setting the cross-fade runs";
+}
+
+TEST_F(ScreenRunTest, AnIconInTheTextShowsItsPicture) {
+    const auto shots = Shots("", {25}, "icon.txt");
+    ASSERT_EQ(1u, shots.size());
+    // After two 18-pixel characters from the text's left at 28, scaled to the character width;
+    // the window's blend may leave each channel a step below the picture's.
+    const std::uint32_t p = shots[0].At(28 + 36 + 9, 463 + 9);
+    EXPECT_NEAR(0xF0, Red(p), 2);
+    EXPECT_NEAR(0xD0, (p >> 8) & 0xFF, 2);
+    EXPECT_NEAR(0x10, p & 0xFF, 2);
 }
 
 TEST_F(ScreenRunTest, ChrSetPryDecidesWhichCharacterIsInFront) {
