@@ -275,7 +275,7 @@ int CSoundBuffer::Play(int withLoop) {
         if (!dsBuffer) return 1;
         loop = withLoop;
         if (paused) {
-            paused = 0;
+            paused = false;
             playStart += Now() - pauseTime;
         } else {
             if (IsPlaying()) return 2;
@@ -297,7 +297,7 @@ int CSoundBuffer::Play(int withLoop) {
 int CSoundBuffer::Pause() {
     CLockGuard guard(lock);
     if (!IsPlaying()) return 1;
-    paused = 1;
+    paused = true;
     dsBuffer->Stop();
     pauseTime = Now();
     return 0;
@@ -315,7 +315,7 @@ void CSoundBuffer::Reset() {
     Kill();
     dsBuffer->Stop();
     dsBuffer->SetCurrentPosition(0);
-    paused = 0;
+    paused = false;
     playStart = pauseTime = 0;
     std::uint8_t* r1 = nullptr;
     std::uint8_t* r2 = nullptr;
@@ -349,7 +349,7 @@ int CSoundBuffer::Restore() {
     }
     Kill();
     dsBuffer.reset();
-    paused = 0;
+    paused = false;
     if (kind == kStatic && !fileName.empty()) LoadFromFile(device_, fileName);
     return 0;
 }
@@ -362,7 +362,7 @@ int CSoundBuffer::SetVolume(std::int32_t v) {
     return dsBuffer->SetVolume(v);
 }
 
-void CSoundBuffer::SetMute(int on) {
+void CSoundBuffer::SetMute(bool on) {
     CLockGuard guard(lock);
     muted = on;
     if (dsBuffer) dsBuffer->SetVolume(on ? platform::DSBVOLUME_MIN : volume);
@@ -373,12 +373,12 @@ void CSoundBuffer::SetPan(std::int32_t p) {
     if (dsBuffer) dsBuffer->SetPan(p);
 }
 
-int CSoundBuffer::IsPaused() const {
+bool CSoundBuffer::IsPaused() const {
     CLockGuard guard(lock);
     return paused;
 }
 
-int CSoundBuffer::IsMuted() const {
+bool CSoundBuffer::IsMuted() const {
     CLockGuard guard(lock);
     return muted;
 }
@@ -403,11 +403,11 @@ std::int32_t CSoundBuffer::Volume() const {
     return volume;
 }
 
-int CSoundBuffer::IsPlaying() {
+bool CSoundBuffer::IsPlaying() {
     CLockGuard guard(lock);
     std::uint32_t status = 0;
-    if (!dsBuffer || dsBuffer->GetStatus(&status) != platform::DS_OK) return 0;
-    return (status & platform::DSBSTATUS_PLAYING) ? 1 : 0;
+    if (!dsBuffer || dsBuffer->GetStatus(&status) != platform::DS_OK) return false;
+    return (status & platform::DSBSTATUS_PLAYING);
 }
 
 int CSoundBuffer::ReadStream() {

@@ -59,12 +59,12 @@ class CSoundBuffer : public CMultiMediaTimer {
     int Restore();
     // 1 when `v` is outside 0 ... -10000; else the device's result (0 without a device buffer).
     int SetVolume(std::int32_t v);
-    void SetMute(int on);
+    void SetMute(bool on);
     void SetPan(std::int32_t p);
-    int IsPlaying();
+    bool IsPlaying();
     // The fields, read under the lock (the refill timer changes them too).
-    int IsPaused() const;
-    int IsMuted() const;
+    bool IsPaused() const;
+    bool IsMuted() const;
     int Loop() const;
     int Kind() const;
     platform::MixerBuffer* Handle() const;
@@ -104,11 +104,11 @@ class CSoundBuffer : public CMultiMediaTimer {
     void* endArgument = nullptr;
     EndCallback endCallback = nullptr;
     std::uint32_t playStart = 0;
-    std::int32_t paused = 0;
+    bool paused = false;
     std::uint32_t size = 0;
     mutable CCriticalSection lock;
     std::unique_ptr<platform::MixerBuffer> dsBuffer;
-    std::int32_t muted = 0;
+    bool muted = false;
     std::int32_t volume = 0;
     // Stream: the bytes played up to the last look at the play cursor (which must come round at
     // least once a ring, as every refill does), and where the sound's data ends in that count.
