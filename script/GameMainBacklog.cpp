@@ -1,10 +1,10 @@
 // The story's backlog: the main task leaves the task list while it is open and comes back when it
 // closes; the menu's screens are disabled meanwhile.
-#include "app/TKSApp.h"
 #include "persist/SystemDataRecord.h"
 #include "platform/System.h"
 #include "res/Menu.h"
 #include "script/GameMain.h"
+#include "task/TaskHost.h"
 
 void CGameMain::SetUpBacklog() {
     history_.onFrame = [this] {
@@ -36,8 +36,8 @@ void CGameMain::OpenBacklog() {
 }
 
 void CGameMain::EnableMenuItems(bool on) {
-    const WindowId window = theApp ? theApp->window.window : 0;
+    if (!TaskHost()) return;
     for (std::uint32_t id :
          {kCommandReturnToTitle, kCommandSave, kCommandLoad, kCommandOtherSettings})
-        platform::Sys().EnableMenuItem(window, id, on);
+        platform::Sys().EnableMenuItem(TaskHost()->Window(), id, on);
 }

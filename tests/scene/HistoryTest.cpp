@@ -163,6 +163,7 @@ class TestHost : public CTaskHost {
   public:
     CTaskList& Tasks() override { return tasks; }
     CEventDispatcher& Dispatcher() override { return dispatcher; }
+    WindowId Window() const override { return 0; }
     CTaskList tasks;
     CEventDispatcher dispatcher;
 };
@@ -171,7 +172,7 @@ class HistoryTask : public ::testing::Test {
   protected:
     void SetUp() override {
         gt::UseMode({0, 8888});
-        SetTaskHost(&host);
+        base::Host<CTaskHost>::Register(&host);
         ASSERT_EQ(back.Create(800, 600), 0);
         back.FillRect(0, 0, 800, 600, 100, 100, 100);
         history.SetScreen(&back, nullptr, nullptr);
@@ -179,7 +180,7 @@ class HistoryTask : public ::testing::Test {
     }
     void TearDown() override {
         host.tasks.Clear();
-        SetTaskHost(nullptr);
+        base::Host<CTaskHost>::Leave(&host);
     }
     void Push(int pages) {
         for (int i = 0; i < pages; ++i) {
