@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -228,12 +227,4 @@ void SoundTest::Install(const std::string& audioOut, const std::string& logPath)
 void SoundTest::Advance(std::uint32_t ms) {
     for (std::uint32_t done = 0; done < ms; done += 10)
         platform::Sys().Sleep(std::min(10u, ms - done));
-}
-
-std::string SoundTest::TempPath(const std::string& name) const {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const auto dir = std::filesystem::temp_directory_path() / "vesperine-sound-tests";
-    std::filesystem::create_directories(dir);
-    return (dir / (std::string(info->test_suite_name()) + "." + info->name() + "." + name))
-        .string();
 }

@@ -12,6 +12,7 @@
 #include "platform/audio/AudioDefs.h"
 #include "platform/encode/MediaEncoders.h"
 #include "platform/headless/HeadlessSystem.h"
+#include "tests/support/ScopedTempDir.h"
 
 // A sine tone of `hz` (0: a rising ramp that makes every sample distinct).
 platform::PcmAudio Tone(int rate, int channels, double seconds, double hz, int amplitude = 12000);
@@ -45,8 +46,10 @@ class SoundTest : public ::testing::Test {
     // Moves the virtual clock on in 10 ms steps, as frames would.
     void Advance(std::uint32_t ms);
     platform::HeadlessSystem& Headless() { return *headless_; }
-    std::string TempPath(const std::string& name) const;
+    // A file of the test's own, removed with its directory when the test ends.
+    std::string TempPath(const std::string& name) const { return dir_.Path(name); }
 
   private:
+    ScopedTempDir dir_;
     platform::HeadlessSystem* headless_ = nullptr;
 };
