@@ -37,7 +37,8 @@ int CTaskList::AddOwned(CTask* task, std::uint32_t priority, std::int32_t autoDe
 
 int CTaskList::AddOwned(std::unique_ptr<CTask> task, std::uint32_t priority) {
     int result = AddOwned(task.get(), priority, 1);
-    if (result == 0) task.release();  // the list destroys it once it has ended
+    // The list destroys it once it has ended.
+    if (result == 0) task.release();  // NOLINT(bugprone-unused-return-value): the list owns it
     return result;
 }
 
