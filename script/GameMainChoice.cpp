@@ -71,7 +71,8 @@ void CGameMain::StartTextChoice() {
     }
     // The choice under the pointer is highlighted; otherwise, when the cursor follows the
     // choices, the first one that can be taken.
-    select_.highlighted = select_.HitTestText(Mouse().x, Mouse().y);
+    select_.highlighted =
+        select_.HitTestText(static_cast<int>(Mouse().x), static_cast<int>(Mouse().y));
     if (select_.highlighted < 0 && settings_.choiceMouseFollow)
         select_.highlighted = select_.NextChoosable(-1, 1);
     s.choiceMode = 1;
@@ -106,7 +107,8 @@ bool CGameMain::ClickOnChoice() {
     const script::PlayState& s = engine_.State();
     int number = -1;
     if (s.choiceMode == 1) number = select_.highlighted;
-    if (s.choiceMode == 2) number = select_.HitTestMask(Mouse().x, Mouse().y);
+    if (s.choiceMode == 2)
+        number = select_.HitTestMask(static_cast<int>(Mouse().x), static_cast<int>(Mouse().y));
     if (number < 0) return false;
     const auto index = static_cast<std::size_t>(number);
     const std::string label(s.choiceMode == 1 ? s.textChoices[index].label.View()
