@@ -309,7 +309,8 @@ ConfirmAnswer CGameApp::Confirm(const char* textSjis) {
 }
 
 bool CGameApp::StartUp() {
-    if (!OpenGameData(install, &archives, &tables)) return false;
+    if (!OpenGameData(install, &archives, &tables) || !transitions->LoadInstantChangeTable())
+        return false;
     const platform::Menu menu = res::MenuResource(kMainMenuResource);
     window.SetMainMenu(&menu);
     CreateScriptEngine();
