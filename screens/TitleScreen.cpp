@@ -85,10 +85,12 @@ int CTitleScreen::ItemAt(int x, int y) {
 std::int32_t CTitleScreen::WndProc(WindowId, std::uint32_t message, std::uint32_t,
                                    std::int32_t lParam) {
     if (token.IsWaiting()) return 0;
+    const auto position = static_cast<std::uint32_t>(lParam);
     if (message == platform::WM_MOUSEMOVE) {
-        hover = ItemAt(platform::LowWord(static_cast<std::uint32_t>(lParam)),
-                       platform::HighWord(static_cast<std::uint32_t>(lParam)));
+        hover = ItemAt(platform::LowWord(position), platform::HighWord(position));
     } else if (message == platform::WM_LBUTTONUP && state == TitleState::Menu) {
+        // The click takes the item under it, whatever moves the title saw before.
+        hover = ItemAt(platform::LowWord(position), platform::HighWord(position));
         state = TitleState::Chosen;
     }
     return 0;
@@ -144,6 +146,10 @@ void CTitleScreen::EventProc() {
             return;
         case TitleState::StartIdle:
             idleSince = Now();
+            // The movie hides the pointer's moves from every listener and the title ignores
+            // them while it waits: the menu starts from where the pointer is now.
+            CMouse::Refresh(app.window.window);
+            hover = ItemAt(static_cast<int>(Mouse().x), static_cast<int>(Mouse().y));
             state = TitleState::Menu;
             return;
         case TitleState::Menu:
