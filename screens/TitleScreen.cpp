@@ -228,6 +228,7 @@ void CTitleScreen::PlayMusic() {
 void CTitleScreen::Choose() {
     switch (hover) {
         case kItemStart:
+            GameApp()->systemData->newStory = 1;
             Draw(WorkSurface(1), true);
             FadeToBlack(kFadeOutMs);
             state = TitleState::NewStory;
