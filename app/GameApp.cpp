@@ -1,8 +1,10 @@
 #include "app/GameApp.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "base/ErrorLog.h"
+#include "graphics/DirectDrawManager.h"
 #include "persist/SettingsFile.h"
 #include "persist/SoundSettings.h"
 #include "platform/Registry.h"
@@ -286,6 +288,15 @@ int CGameApp::CanOpenMenuScreen() const {
     return 0;
 }
 
+CMoviePlayer& CGameApp::MoviePlayer() {
+    if (DirectDrawManager().dibMode) return movieMci;
+    return movieDxShow;
+}
+
+bool CGameApp::PlayStoryMovie(std::string_view file, CWaitToken& waiter) {
+    return MoviePlayer().Play(install.installPath + "Movie\\" + std::string(file), waiter);
+}
+
 void CGameApp::MenuCheck(std::uint32_t id, std::int32_t value) {
     platform::Sys().CheckMenuItem(window.window, id, value == 1);
 }
@@ -337,16 +348,19 @@ void CGameApp::CreateScriptEngine() {
     scriptEngine->UseTables(tables.variables, tables.icons, std::move(speakers));
     systemData->SetVariables(&scriptEngine->Variables());
     BindChannels(channels, &archives.bgm, &archives.se, &archives.voice);
-    gameMain = std::make_unique<CGameMain>(GameMainServices{.engine = *scriptEngine,
-                                                            .settings = settings(),
-                                                            .channels = channels,
-                                                            .readRecord = readRecord.get(),
-                                                            .pictures = &archives.pict,
-                                                            .namePlates = &tables.namePlates,
-                                                            .highlights = &tables.highlights,
-                                                            .draw = &draw,
-                                                            .tasks = &tasks,
-                                                            .transitions = transitions.get()});
+    gameMain = std::make_unique<CGameMain>(
+        GameMainServices{.engine = *scriptEngine,
+                         .settings = settings(),
+                         .channels = channels,
+                         .readRecord = readRecord.get(),
+                         .pictures = &archives.pict,
+                         .namePlates = &tables.namePlates,
+                         .highlights = &tables.highlights,
+                         .seenPictures = settings().extraFlags,
+                         .playMovie = std::bind_front(&CGameApp::PlayStoryMovie, this),
+                         .draw = &draw,
+                         .tasks = &tasks,
+                         .transitions = transitions.get()});
     gameMain->onStoryEnd = QuitAfterStory;
     screens.gameMain = gameMain.get();
 }

@@ -78,6 +78,9 @@ class CGameApp : public CTKSApp {
     void MenuEnable(std::uint32_t id, std::int32_t on);
     // 1 when a screen that may open the menu's screens runs and is not waiting for another task.
     int CanOpenMenuScreen() const;
+    // The movie player the display's mode calls for: the MCI player in DIB mode, the DirectShow
+    // player otherwise.
+    CMoviePlayer& MoviePlayer();
 
     InstallInfo install;
     std::unique_ptr<platform::NamedMutex> instanceMutex;
@@ -112,6 +115,8 @@ class CGameApp : public CTKSApp {
     void LoadReadRecord();
     // The script engine over the script archive with the start-up tables, and the main task.
     void CreateScriptEngine();
+    // A story's "MoviePlay": the file from the install directory's "Movie\".
+    bool PlayStoryMovie(std::string_view file, CWaitToken& waiter);
     // The title screen, or a story named by the run's options at once (its end ends the run).
     bool StartFirstScreen();
     void MainLoop();

@@ -3,7 +3,6 @@
 #include "app/GameApp.h"
 #include "base/ErrorLog.h"
 #include "base/FrameTimer.h"
-#include "graphics/DirectDrawManager.h"
 #include "res/Menu.h"
 #include "resource/Archive.h"
 #include "screens/MoviePlayer.h"
@@ -207,15 +206,7 @@ void CTitleScreen::ShowLogo() {
 void CTitleScreen::AfterLogo() {
     if (Now() - logoShownAt <= kLogoWaitMs) return;
     CGameApp& app = *GameApp();
-    if (app.movieSkip != 1) {
-        CMoviePlayer& player = DirectDrawManager().dibMode
-                                   ? static_cast<CMoviePlayer&>(app.movieMci)
-                                   : static_cast<CMoviePlayer&>(app.movieDxShow);
-        if (player.Open(app.install.installPath + kMovie)) {
-            player.SetSkippable(1);
-            WaitFor(player);
-        }
-    }
+    if (app.movieSkip != 1) app.MoviePlayer().Play(app.install.installPath + kMovie, token);
     state = TitleState::FadeInTitle;
 }
 
