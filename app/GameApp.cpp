@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -31,7 +32,9 @@ CGameApp* GameApp() {
 CGameApp::CGameApp()
     : systemData(std::make_unique<persist::CSystemData>()),
       readRecord(std::make_unique<persist::CReadRecord>()),
-      transitions(std::make_unique<effects::CTransitions>(&archives.script, &archives.pict)) {
+      transitions(std::make_unique<effects::CTransitions>(&archives.script, &archives.pict)),
+      movieDxShow(*this),
+      movieMci(*this) {
     screens.title = &title;
     screens.movies[0] = &movieDxShow;
     screens.movies[1] = &movieMci;
@@ -231,23 +234,24 @@ void CGameApp::ShowFullScreen() {
 }
 
 void CGameApp::UpdateScreenMarks() {
-    const std::int32_t full = draw.IsFullScreen() ? 1 : 0;
-    MenuCheck(kCommandWindow, 1 - full);
+    const bool full = draw.IsFullScreen();
+    MenuCheck(kCommandWindow, !full);
     MenuCheck(kCommandFullScreen, full);
 }
 
 void CGameApp::SetMenuChecksFromSettings() {
     UpdateScreenMarks();
-    MenuCheck(kCommandSkipEffects, settings().skipEffects);
-    MenuCheck(kCommandSkipUnread, settings().skipUnread);
-    MenuCheck(kCommandChoiceMouseFollow, settings().choiceMouseFollow);
-    MenuCheck(kCommandLowerMusicDuringVoice, settings().lowerMusicDuringVoice);
-    MenuCheck(kCommandShowMessageWindow, settings().messageWindowVisible);
+    // The record's switches are on at 1 only.
+    MenuCheck(kCommandSkipEffects, settings().skipEffects == 1);
+    MenuCheck(kCommandSkipUnread, settings().skipUnread == 1);
+    MenuCheck(kCommandChoiceMouseFollow, settings().choiceMouseFollow == 1);
+    MenuCheck(kCommandLowerMusicDuringVoice, settings().lowerMusicDuringVoice == 1);
+    MenuCheck(kCommandShowMessageWindow, settings().messageWindowVisible == 1);
 }
 
 void CGameApp::Toggle(std::int32_t& setting, std::uint32_t id) {
     setting = setting == 0 ? 1 : 0;
-    MenuCheck(id, setting);
+    MenuCheck(id, setting == 1);
 }
 
 void CGameApp::ReturnToTitle() {
@@ -279,13 +283,12 @@ bool CGameApp::TellIfRunning(CAppTask* screen, std::uint32_t id) {
     return true;
 }
 
-int CGameApp::CanOpenMenuScreen() const {
+bool CGameApp::CanOpenMenuScreen() const {
     const CAppTask* const candidates[] = {screens.gameMain, screens.title, screens.movies[0],
                                           screens.movies[1], screens.saveLoad};
-    for (const CAppTask* screen : candidates) {
-        if (IsRunning(screen) && !screen->token.IsWaiting()) return 1;
-    }
-    return 0;
+    return std::ranges::any_of(candidates, [this](const CAppTask* screen) {
+        return IsRunning(screen) && !screen->token.IsWaiting();
+    });
 }
 
 CMoviePlayer& CGameApp::MoviePlayer() {
@@ -297,12 +300,12 @@ bool CGameApp::PlayStoryMovie(std::string_view file, CWaitToken& waiter) {
     return MoviePlayer().Play(install.installPath + "Movie\\" + std::string(file), waiter);
 }
 
-void CGameApp::MenuCheck(std::uint32_t id, std::int32_t value) {
-    platform::Sys().CheckMenuItem(window.window, id, value == 1);
+void CGameApp::MenuCheck(std::uint32_t id, bool on) {
+    platform::Sys().CheckMenuItem(window.window, id, on);
 }
 
-void CGameApp::MenuEnable(std::uint32_t id, std::int32_t on) {
-    platform::Sys().EnableMenuItem(window.window, id, on != 0);
+void CGameApp::MenuEnable(std::uint32_t id, bool on) {
+    platform::Sys().EnableMenuItem(window.window, id, on);
 }
 
 void CGameApp::RequestExit() {
@@ -327,7 +330,7 @@ bool CGameApp::StartUp() {
     CreateScriptEngine();
     LoadSystemData();
     SetMenuChecksFromSettings();
-    if ((settings().fullScreen != 0) != (draw.IsFullScreen() != 0)) {
+    if ((settings().fullScreen != 0) != draw.IsFullScreen()) {
         draw.SetFullScreen(settings().fullScreen != 0);
         UpdateScreenMarks();
     }
@@ -377,12 +380,11 @@ bool CGameApp::StartFirstScreen() {
     return true;
 }
 
-int CGameApp::Run() {
+void CGameApp::Run() {
     // A start-up that stopped early ends here: nothing was loaded, so nothing is saved.
-    if (!StartUp()) return 0;
+    if (!StartUp()) return;
     MainLoop();
     Shutdown();
-    return 0;
 }
 
 void CGameApp::LoadSystemData() {

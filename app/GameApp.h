@@ -20,17 +20,6 @@
 #include "script/ScriptEngine.h"
 #include "task/AppTask.h"
 
-struct InstallInfo {
-    std::string installPath;  // ends with a separator; file names are appended to it
-    std::string pictArc;
-    std::string scriptArc;
-    std::string bgmArc;
-    std::string voiceArc;
-    std::string seArc;
-    std::uint32_t installType = 0;
-    std::string mediaType;
-};
-
 // The registry key the installer writes.
 inline constexpr std::string_view kRegistryKey = "Software\\ORI\\VESPERINE";
 inline constexpr std::string_view kAppMutexName = "VESPERINE_app";
@@ -50,14 +39,14 @@ struct MenuScreens {
 // The player's answer to the last quit or return question.
 enum class ConfirmAnswer { None, Cancelled, Confirmed };
 
-class CGameApp : public CTKSApp {
+class CGameApp : public CTKSApp, public CMovieHost {
   public:
     CGameApp();
     ~CGameApp() override;
 
     std::int32_t WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
                          std::int32_t lParam) override;
-    int Run() override;
+    void Run() override;
 
     // Single-instance check: false (after the launcher's message, if it runs) when the game must
     // end.
@@ -72,19 +61,24 @@ class CGameApp : public CTKSApp {
     void RequestExit();
     // OK/Cancel question; the answer is kept in exitConfirm and returned.
     ConfirmAnswer Confirm(const char* textSjis);
-    // Check mark of menu item `id`: on when value is 1.
-    void MenuCheck(std::uint32_t id, std::int32_t value);
-    // Menu item `id` enabled when `on` is not 0, grayed otherwise.
-    void MenuEnable(std::uint32_t id, std::int32_t on);
-    // 1 when a screen that may open the menu's screens runs and is not waiting for another task.
-    int CanOpenMenuScreen() const;
+    // Check mark of menu item `id`.
+    void MenuCheck(std::uint32_t id, bool on);
+    // Menu item `id` enabled, or grayed.
+    void MenuEnable(std::uint32_t id, bool on);
+    // True when a screen that may open the menu's screens runs and is not waiting for another
+    // task.
+    bool CanOpenMenuScreen() const;
     // The movie player the display's mode calls for: the MCI player in DIB mode, the DirectShow
     // player otherwise.
     CMoviePlayer& MoviePlayer();
 
+    CDraw& Display() override { return draw; }
+    platform::Mixer* SoundDevice() override { return sound.Device(); }
+    void SwallowMessage(std::uint32_t message) override { window.swallowedMessage = message; }
+
     InstallInfo install;
     std::unique_ptr<platform::NamedMutex> instanceMutex;
-    std::int32_t movieSkip = 0;
+    bool movieSkip = false;
     bool quitRequested = false;
     ConfirmAnswer exitConfirm = ConfirmAnswer::None;
     MenuScreens screens;

@@ -9,14 +9,16 @@ CTKSApp* theApp = nullptr;
 
 CTKSApp::CTKSApp() {
     listenerName = "CTKSApp";
-    SetTaskHost(this);
+    base::Host<CTaskHost>::Register(this);
+    base::Host<effects::CTransitionHost>::Register(this);
 }
 
 CTKSApp::~CTKSApp() {
     window.DestroyMainWindow();
     tasks.Clear();
     if (theApp == this) theApp = nullptr;
-    if (TaskHost() == this) SetTaskHost(nullptr);
+    base::Host<CTaskHost>::Leave(this);
+    base::Host<effects::CTransitionHost>::Leave(this);
 }
 
 std::int32_t CTKSApp::WndProc(WindowId, std::uint32_t message, std::uint32_t, std::int32_t) {
@@ -24,19 +26,18 @@ std::int32_t CTKSApp::WndProc(WindowId, std::uint32_t message, std::uint32_t, st
     return 0;
 }
 
-int CTKSApp::Run() {
+void CTKSApp::Run() {
     while (PumpOne()) RunFrame();
-    return 0;
 }
 
-int CTKSApp::Create(int wide, int high, int surfaceMemory, bool dibMode, const char* titleSjis) {
-    if (!Open(wide, high, surfaceMemory, dibMode, titleSjis)) return 0;
+bool CTKSApp::Create(int wide, int high, int surfaceMemory, bool dibMode, const char* titleSjis) {
+    if (!Open(wide, high, surfaceMemory, dibMode, titleSjis)) return false;
     Run();
     window.DestroyMainWindow();
-    return 1;
+    return true;
 }
 
-int CTKSApp::Open(int wide, int high, int surfaceMemory, bool dibMode, const char* titleSjis) {
+bool CTKSApp::Open(int wide, int high, int surfaceMemory, bool dibMode, const char* titleSjis) {
     startDirectory = platform::CurrentDirectory();
     ErrorLog().SetDirectory(startDirectory);
     width = wide;
@@ -44,32 +45,32 @@ int CTKSApp::Open(int wide, int high, int surfaceMemory, bool dibMode, const cha
     ErrorLog().Log("CreateWindow");
     if (!window.CreateMainWindow(titleSjis)) {
         platform::Sys().MessageBox(0, "Create Window error.", "err", platform::MB_OK);
-        return 0;
+        return false;
     }
     ErrorLog().Log("CreateWindow done");
     theApp = this;
-    window.dispatcher.Add(this, 1);
+    window.dispatcher.Add(this, true);
     ErrorLog().Log("CDraw Initializing");
     const std::uint32_t caps =
         surfaceMemory == 0 ? kSystemMemory : static_cast<std::uint32_t>(surfaceMemory);
-    if (!draw.Initialize(window.window, width, height, false, caps, dibMode)) return 0;
+    if (!draw.Initialize(window.window, width, height, false, caps, dibMode)) return false;
     ErrorLog().Log("CDraw Initalized");
-    window.dispatcher.Add(&draw, 1);
+    window.dispatcher.Add(&draw, true);
     sound.Initialize(window.window);
-    window.dispatcher.Add(&sound, 1);
-    window.dispatcher.Add(&MouseListener(), 1);
+    window.dispatcher.Add(&sound, true);
+    window.dispatcher.Add(&MouseListener(), true);
     window.SetClientSize(width, height);
     platform::Sys().ShowMainWindow(window.window);
-    return 1;
+    return true;
 }
 
-int CTKSApp::PumpOne() {
+bool CTKSApp::PumpOne() {
     platform::Message message;
-    if (!platform::Sys().PeekMessage(&message, false)) return 1;
+    if (!platform::Sys().PeekMessage(&message, false)) return true;
     platform::Sys().PeekMessage(&message, true);
-    if (message.message == platform::WM_QUIT) return 0;
+    if (message.message == platform::WM_QUIT) return false;
     platform::Sys().DispatchMessage(message);
-    return 1;
+    return true;
 }
 
 void CTKSApp::RunFrame() {

@@ -18,14 +18,14 @@ CTKSWindow::~CTKSWindow() {
     DestroyMainWindow();
 }
 
-int CTKSWindow::CreateMainWindow(const char* titleSjis) {
+bool CTKSWindow::CreateMainWindow(const char* titleSjis) {
     window = platform::Sys().CreateMainWindow(titleSjis, &CTKSWindow::WindowProcedure);
-    if (!window) return 0;
-    dispatcher.Add(this, 1);
+    if (!window) return false;
+    dispatcher.Add(this, true);
     WindowObjects()[window] = this;
     const res::IconImage icon = res::IconResource(kMainIconResource);
     platform::Sys().SetIcon(window, icon.argb.data(), icon.width, icon.height);
-    return 1;
+    return true;
 }
 
 void CTKSWindow::DestroyMainWindow() {

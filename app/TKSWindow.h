@@ -8,8 +8,8 @@ class CTKSWindow : public CEventListener {
     CTKSWindow() { listenerName = "CTKSWindow"; }
     ~CTKSWindow() override;
 
-    // 1 when the window exists.
-    int CreateMainWindow(const char* titleSjis);
+    // True when the window exists.
+    bool CreateMainWindow(const char* titleSjis);
     void DestroyMainWindow();
     void SetClientSize(int width, int height);
     // Attaches the menu bar (null removes it); the client area keeps the application's size.

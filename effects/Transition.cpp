@@ -3,10 +3,19 @@
 #include <algorithm>
 #include <string>
 
-#include "app/TKSApp.h"
 #include "base/FrameTimer.h"
+#include "base/Host.h"
+#include "task/TaskHost.h"
 
 namespace effects {
+namespace {
+
+void TellFrame(bool running) {
+    if (CTransitionHost* host = base::Host<CTransitionHost>::Get())
+        host->SetTransitionRunning(running);
+}
+
+}  // namespace
 
 CTransition::CTransition(const char* className) {
     name = std::string(className) + "::EventProc";
@@ -17,7 +26,7 @@ CTransition::CTransition(const char* className) {
 
 bool CTransition::Begin(CDirectDrawSurface* target, CDirectDrawSurface* before,
                         CDirectDrawSurface* after, bool signalAtEnd) {
-    if (!target || !theApp) return false;
+    if (!target || !TaskHost()) return false;
     dest = target;
     oldPic = before;
     newPic = after;
@@ -28,7 +37,7 @@ bool CTransition::Begin(CDirectDrawSurface* target, CDirectDrawSurface* before,
     killed = 0;
     StartTask(PriorityNormal);
     skipRequest = 0;
-    theApp->transitionRunning = 1;
+    TellFrame(true);
     return true;
 }
 
@@ -86,7 +95,7 @@ void CTransition::Finish() {
     if (!wait) token.SetNotify(nullptr);
     EndTask();
     ReleaseRun();
-    if (theApp) theApp->transitionRunning = 0;
+    TellFrame(false);
 }
 
 }  // namespace effects

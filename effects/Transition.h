@@ -13,6 +13,14 @@ namespace effects {
 
 inline constexpr Rect kWholeScreen{0, 0, kScreenWidth, kScreenHeight};
 
+// What transitions tell the application frame: whether a transition or screen effect runs. The
+// frame registers itself (base::Host<CTransitionHost>) when it is made.
+class CTransitionHost {
+  public:
+    virtual ~CTransitionHost() = default;
+    virtual void SetTransitionRunning(bool running) = 0;
+};
+
 class CTransition : public CAppTask {
   public:
     // `className` names the task ("CCross" gives "CCross::EventProc") and the listener.
@@ -44,8 +52,8 @@ class CTransition : public CAppTask {
 
   protected:
     // The common start: records the surfaces and the start time, links the task and registers
-    // its listener, clears the wait and the skip request and raises the application's
-    // transitionRunning. False (nothing started) without a destination.
+    // its listener, clears the wait and the skip request and tells the frame that a transition
+    // runs. False (nothing started) without a destination or without a frame to run in.
     bool Begin(CDirectDrawSurface* target, CDirectDrawSurface* before, CDirectDrawSurface* after,
                bool signalAtEnd);
     // duration = time (1 when 0 or less); msPerStep = duration / total and stepSize = total /
@@ -56,7 +64,7 @@ class CTransition : public CAppTask {
     // stepSize x steps, at most `limit`.
     std::uint32_t Amount(std::uint32_t limit) const;
     // The final picture drawn, the waiting task signalled (when `wait`), the task ended, private
-    // pictures released and transitionRunning cleared.
+    // pictures released and the frame told that no transition runs.
     void Finish();
     // Copies `picture` into dest over the transition's rectangle.
     void Show(CDirectDrawSurface& picture);

@@ -14,9 +14,17 @@ inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
     return srcTable[a][255 - f] + srcTable[b][f];
 }
 
+// The lerp of the 5- and 6-bit fields of the 16-bit formats: the weights 255 - f and f make up
+// the whole before the one rounding, so equal neighbours give their own value back (rounding
+// each term, as the byte lerp does, would take up to one step off per lerp).
+inline std::uint32_t LerpField(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+    return (a * (255 - f) + b * f) / 255;
+}
+
+template <auto LerpOf = Lerp>
 inline std::uint32_t Bilinear(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01,
                               std::uint32_t p11, std::uint32_t fx, std::uint32_t fy) {
-    return Lerp(Lerp(p00, p10, fx), Lerp(p01, p11, fx), fy);
+    return LerpOf(LerpOf(p00, p10, fx), LerpOf(p01, p11, fx), fy);
 }
 
 // The four neighbours of a source position, interpolated per field or byte, blended by alpha.
@@ -27,7 +35,8 @@ std::uint32_t ZoomPixel(std::uint32_t d, const std::uint32_t (&p)[4], std::uint3
     if constexpr (F::kPacked16) {
         std::uint32_t ap = kernel::AlphaPrime(alpha);
         for (const Field& f : F::kFields) {
-            std::uint32_t s = Bilinear(f.Get(p[0]), f.Get(p[1]), f.Get(p[2]), f.Get(p[3]), fx, fy);
+            std::uint32_t s =
+                Bilinear<LerpField>(f.Get(p[0]), f.Get(p[1]), f.Get(p[2]), f.Get(p[3]), fx, fy);
             out |= f.Put((f.Get(d) * (256 - ap) + s * ap) >> 8);
         }
     } else {

@@ -87,10 +87,10 @@ int CDIB::Read(std::string_view name, const CArchive* archive) {
 
 int CDIB::ReadMember(std::string_view name, const CArchive& archive) {
     std::uint32_t size = 0;
-    if (archive.GetSize(name, &size) == 0 || size == 0) return bmp::kMalformed;
+    if (!archive.GetSize(name, &size) || size == 0) return bmp::kMalformed;
     SetFileName(name);
     auto buffer = AllocateZeroed(size);
-    if (!buffer || archive.Read(name, std::span(buffer.get(), size)) == 0) return bmp::kMalformed;
+    if (!buffer || !archive.Read(name, std::span(buffer.get(), size))) return bmp::kMalformed;
     int result = LoadFromMemory(std::span<const std::uint8_t>(buffer.get(), size));
     if (result == bmp::kNot24Bit)
         ErrorLog().Log("%s %.*s", res::Sjis(u8"CDIB::Readで無効なフォーマットのファイル"),

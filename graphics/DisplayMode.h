@@ -11,7 +11,7 @@ class CDisplayMode : public CEventListener {
     CDisplayMode() { listenerName = "CDisplayMode"; }
 
     void Initialize(WindowId gameWindow, int width, int height);
-    int IsFullScreen() const { return fullScreen; }
+    bool IsFullScreen() const { return fullScreen; }
     // The full-screen menu bar: WM_MOUSEMOVE with no button held shows it when the pointer is
     // within the bar's height of the top, and hides it below. Always 0.
     std::int32_t WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
@@ -24,9 +24,9 @@ class CDisplayMode : public CEventListener {
     std::int32_t gameWidth = 0;
     std::int32_t gameHeight = 0;
     WindowId window = 0;
-    std::int32_t fullScreen = 0;
-    std::int32_t movieActive = 0;   // a movie draws into the window itself
-    std::int32_t modeChanging = 0;  // set while the display switches between window and full screen
+    bool fullScreen = false;
+    bool movieActive = false;   // a movie draws into the window itself
+    bool modeChanging = false;  // while the display switches between window and full screen
 
   protected:
     // Puts the window in full screen or back in the window; the menu bar starts hidden.

@@ -107,7 +107,7 @@ void CDraw::CreateBackBuffer(std::uint32_t caps) {
 }
 
 void CDraw::Present() {
-    if (movieActive == 0) Flip();
+    if (!movieActive) Flip();
     timer.WaitFrame();
 }
 
@@ -136,19 +136,19 @@ void CDraw::Repaint() {
 }
 
 void CDraw::SetFullScreen(bool on) {
-    modeChanging = 1;
-    fullScreen = on ? 1 : 0;
+    modeChanging = true;
+    fullScreen = on;
     if (on) ErrorLog().Log("setdisplaymode fullscreen");
     SwitchWindow(on);
     if (!on && platform::Sys().DesktopWidth() == gameWidth) {
-        fullScreen = 1;
+        fullScreen = true;
         ErrorLog().Log("setdisplaymode fullscreen");
         SwitchWindow(true);
     }
     DirectDrawManager().CheckSurfaceLost();
     // The window changed its size: show the whole picture in it again.
     Repaint();
-    modeChanging = 0;
+    modeChanging = false;
 }
 
 void CDraw::SavePicture() {

@@ -6,12 +6,10 @@
 #include "base/Record.h"
 #include "platform/Sjis.h"
 #include "res/Text.h"
-#include "script/PlayState.h"
 
 namespace message {
 
 static_assert(pagelayout::kSize == 7064);
-static_assert(pagelayout::kSize <= script::kWindowPageSize);
 
 namespace {
 

@@ -242,6 +242,16 @@ PartRect SystemPartRect(SystemPart part, bool pressed) {
             return {752, 364, 20, 2};
         case SystemPart::ThumbBody:
             return {752, 363, 20, 1};
+        case SystemPart::SaveButton:
+            return {752, 120, 63, 29};
+        case SystemPart::LoadButton:
+            return {752, 150, 63, 29};
+        case SystemPart::BacklogButton:
+            return {752, 180, 23, 25};
+        case SystemPart::AutoButton:
+            return {776, 180, 23, 25};
+        case SystemPart::SkipButton:
+            return {800, 180, 23, 25};
     }
     return {0, 0, 0, 0};
 }
@@ -256,7 +266,7 @@ void DrawSystemPart(CDirectDrawSurface& target, CDirectDrawSurface& sheet, Syste
     if (part == SystemPart::ThumbBody) {
         target.StretchBlt(x, y, r.w, std::max(height, 0), sheet, r.x, r.y, r.w, r.h);
     } else {
-        target.Blt(x, y, r.w, r.h, sheet, r.x, r.y, BlendCopy);
+        target.Blt(x, y, r.w, r.h, sheet, r.x, r.y, sheet.hasAlpha ? BlendAlpha : BlendColorKey);
     }
 }
 

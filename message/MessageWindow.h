@@ -112,13 +112,20 @@ enum class SystemPart {
     ThumbTop,     // 20 x 2
     ThumbBottom,  // 20 x 2
     ThumbBody,    // 20 x 1, stretched
+    // The message window's buttons, drawn at their places while the system icon is on.
+    SaveButton,     // 63 x 29
+    LoadButton,     // 63 x 29
+    BacklogButton,  // 23 x 25
+    AutoButton,     // 23 x 25
+    SkipButton,     // 23 x 25
 };
 struct PartRect {
     int x, y, w, h;
 };
 PartRect SystemPartRect(SystemPart part, bool pressed = false);
 const char* SystemSheetName();
-// Draws a part of the sheet at (x, y); the thumb body is stretched to `height` rows.
+// Draws a part of the sheet at (x, y), blended by the sheet's alpha plane (or its colour key when
+// it has none); the thumb body is stretched to `height` rows.
 void DrawSystemPart(CDirectDrawSurface& target, CDirectDrawSurface& sheet, SystemPart part, int x,
                     int y, bool pressed = false, int height = 1);
 

@@ -50,17 +50,10 @@ int CountMarkersIn(std::span<const std::uint8_t> text) {
     return count;
 }
 
-int LineIndex(std::span<const script::ScriptLine> lines, int lineNumber) {
-    if (lineNumber < 0) return 0;
-    const std::size_t last = std::min(static_cast<std::size_t>(lineNumber) + 1, lines.size());
-    int index = 0;
-    for (std::size_t i = 0; i < last; ++i) {
-        const std::string& line = lines[i].text;
-        if (line.empty() || (line[0] >= '0' && line[0] <= '9')) continue;
-        if (line[0] == '#') return -1;
-        if (line.starts_with("<KW>")) ++index;
-    }
-    return index;
+MarkLine ClassifyLine(std::string_view text) {
+    if (text.empty() || (text[0] >= '0' && text[0] <= '9')) return MarkLine::kOther;
+    if (text[0] == '#') return MarkLine::kStoryEnd;
+    return text.starts_with("<KW>") ? MarkLine::kMarked : MarkLine::kOther;
 }
 
 int CReadRecord::CountMarkers(std::string_view fileName) const {
@@ -193,15 +186,13 @@ bool CReadRecord::SetFlag(int file, int line, int value) {
     return true;
 }
 
-int CReadRecord::MarkRead(std::string_view script, std::span<const script::ScriptLine> lines,
-                          int lineNumber) {
+bool CReadRecord::MarkFlag(std::string_view script, int line) {
     const int file = FindScript(script);
-    const int line = LineIndex(lines, lineNumber);
     int flag = 0;
-    if (!GetFlag(file, line, &flag)) return 0;
-    if (flag != 0) return 1;
+    if (!GetFlag(file, line, &flag)) return false;
+    if (flag != 0) return true;
     SetFlag(file, line, 1);
-    return 0;
+    return false;
 }
 
 }  // namespace persist

@@ -2,20 +2,50 @@
 // The read-text record in memory: which marked text lines of each script the player has read.
 // Loaded from (or built into) "sys\kidoku.dat" at start-up, changed as text is shown, written at
 // every save and at shutdown.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "persist/ReadRecordFormat.h"
-#include "script/ScriptLexer.h"
 
 class CArchive;
 
 namespace persist {
+
+// A script's logical lines as the read marks count them: any sequence of lines with a `text`
+// (the script's lexer makes them; the record sits below the script and does not know its types).
+template <class Lines>
+concept LogicalLines = std::ranges::random_access_range<const Lines> &&
+    std::ranges::sized_range<const Lines> && requires(const Lines& lines) {
+    std::string_view(std::ranges::begin(lines)->text);
+};
+
+// What a logical line is to the read marks: a marked text line ("<KW>"), the end of the story
+// ("#"), or another line (lines beginning with a digit among them).
+enum class MarkLine { kOther, kMarked, kStoryEnd };
+MarkLine ClassifyLine(std::string_view text);
+
+// The read-flag index of line `lineNumber` of a script's logical lines: how many of the lines 0 to
+// `lineNumber` are marked; -1 when one of them is an end-of-story line.
+template <LogicalLines Lines>
+int LineIndex(const Lines& lines, int lineNumber) {
+    if (lineNumber < 0) return 0;
+    const std::size_t last =
+        std::min(static_cast<std::size_t>(lineNumber) + 1, std::ranges::size(lines));
+    int index = 0;
+    for (std::size_t i = 0; i < last; ++i) {
+        const MarkLine kind = ClassifyLine(std::ranges::begin(lines)[i].text);
+        if (kind == MarkLine::kStoryEnd) return -1;
+        if (kind == MarkLine::kMarked) ++index;
+    }
+    return index;
+}
 
 class CReadRecord {
   public:
@@ -45,9 +75,14 @@ class CReadRecord {
     // record is loaded.
     bool SetFlag(int file, int line, int value);
     // The read mark of a "KW": finds the script, takes the read-flag index of line `lineNumber`
-    // of its logical lines and marks the flag read. 1 when it was read before, else 0.
-    int MarkRead(std::string_view script, std::span<const script::ScriptLine> lines,
-                 int lineNumber);
+    // of its logical lines and marks the flag read. True when it was read before.
+    template <LogicalLines Lines>
+    bool MarkRead(std::string_view script, const Lines& lines, int lineNumber) {
+        return MarkFlag(script, LineIndex(lines, lineNumber));
+    }
+    // The read mark of flag `line` of the script: true when it was read before, else false (and
+    // now marked).
+    bool MarkFlag(std::string_view script, int line);
     // The number of "<KW>" markers in a member of the script archive; 0 for a ".csv" member.
     int CountMarkers(std::string_view fileName) const;
 
@@ -69,10 +104,5 @@ class CReadRecord {
 
 // The number of "<KW>" tokens in a script's text (a token runs from "<" to the next ">").
 int CountMarkersIn(std::span<const std::uint8_t> text);
-
-// The read-flag index of line `lineNumber` of a script's logical lines: how many of the lines 0 to
-// `lineNumber` begin with "<KW>" (lines beginning with a digit are skipped); -1 when one of them
-// is an end-of-story line ("#").
-int LineIndex(std::span<const script::ScriptLine> lines, int lineNumber);
 
 }  // namespace persist

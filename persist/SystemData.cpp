@@ -7,7 +7,7 @@
 
 namespace persist {
 
-int CSystemData::LoadSystemData() {
+bool CSystemData::LoadSystemData() {
     const std::string path = FilePath();
     auto bytes = platform::ReadWholeFile(path);
     std::optional<SystemData> loaded;
@@ -23,40 +23,22 @@ int CSystemData::LoadSystemData() {
                            bytes->size(), kSystemDataSize,
                            kept ? ", the file kept as system.dat.bad" : "");
         }
-        ResetSystemData(0);
+        ResetSystemData(false);
     }
-    RestoreSystemVariables();
-    return 1;
+    if (variables_) variables_->RestoreSystemVariables(record.variables);
+    return true;
 }
 
-int CSystemData::SaveSystemData() {
-    if (!hasRecord_) return 0;
-    StoreSystemVariables();
+bool CSystemData::SaveSystemData() {
+    if (!hasRecord_) return false;
+    if (variables_) variables_->StoreSystemVariables(record.variables);
     if (!platform::DirectoryExists(SystemDirectory())) platform::CreateDirectory(SystemDirectory());
-    return platform::WriteFileAtomic(FilePath(), EncodeSystemData(record)) ? 1 : 0;
+    return platform::WriteFileAtomic(FilePath(), EncodeSystemData(record));
 }
 
-void CSystemData::ResetSystemData(int keepProgress) {
+void CSystemData::ResetSystemData(bool keepProgress) {
     hasRecord_ = true;
-    ApplySystemDataDefaults(record, keepProgress != 0, speakers_);
-}
-
-void CSystemData::RestoreSystemVariables() {
-    if (!variables_) return;
-    const auto entries = variables_->Entries();
-    for (std::size_t i = 0; i < std::min(entries.size(), kStoredVariableCount); ++i) {
-        if (script::IsSystemVariableName(entries[i].name)) {
-            variables_->SetVariableAt(i, record.variables[i]);
-        }
-    }
-}
-
-void CSystemData::StoreSystemVariables() {
-    if (!variables_) return;
-    const auto entries = variables_->Entries();
-    for (std::size_t i = 0; i < std::min(entries.size(), kStoredVariableCount); ++i) {
-        if (script::IsSystemVariableName(entries[i].name)) record.variables[i] = entries[i].value;
-    }
+    ApplySystemDataDefaults(record, keepProgress, speakers_);
 }
 
 }  // namespace persist

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "persist/SystemDataRecord.h"
-#include "script/Variables.h"
+#include "persist/SystemVariables.h"
 
 namespace persist {
 
@@ -15,19 +15,19 @@ class CSystemData {
     // The speaker table the defaults take names and colours from.
     void SetSpeakers(SpeakerTable speakers) { speakers_ = std::move(speakers); }
     // The variable table whose "G_" entries are stored; borrowed, may be null.
-    void SetVariables(script::CVariableTable* variables) { variables_ = variables; }
+    void SetVariables(CSystemVariables* variables) { variables_ = variables; }
 
     // Reads "system.dat" (the defaults when it is missing; a file of the wrong size is kept
     // beside as "system.dat.bad" and the defaults apply), then restores the "G_" variables.
-    // Always 1.
-    int LoadSystemData();
-    // Stores the "G_" variables into the record and writes "system.dat" (atomically). 1 written,
-    // 0 when the file cannot be written or no record was loaded or reset yet (a start-up that
-    // stopped early must not replace the player's file with an empty record).
-    int SaveSystemData();
-    // The defaults; keepProgress 1 keeps the extra-mode flags, the save dialog's direction and
-    // last slot and the stored variables, 0 clears them.
-    void ResetSystemData(int keepProgress);
+    // Always true.
+    bool LoadSystemData();
+    // Stores the "G_" variables into the record and writes "system.dat" (atomically). False when
+    // the file cannot be written or no record was loaded or reset yet (a start-up that stopped
+    // early must not replace the player's file with an empty record).
+    bool SaveSystemData();
+    // The defaults; keepProgress keeps the extra-mode flags, the save dialog's direction and last
+    // slot and the stored variables, else they are cleared too.
+    void ResetSystemData(bool keepProgress);
 
     std::string SystemDirectory() const { return dataDirectory_ + "sys\\"; }
     std::string FilePath() const { return SystemDirectory() + "system.dat"; }
@@ -37,12 +37,9 @@ class CSystemData {
     std::int32_t newStory = 0;
 
   private:
-    void RestoreSystemVariables();
-    void StoreSystemVariables();
-
     std::string dataDirectory_;
     SpeakerTable speakers_;
-    script::CVariableTable* variables_ = nullptr;
+    CSystemVariables* variables_ = nullptr;
     bool hasRecord_ = false;
 };
 

@@ -91,7 +91,7 @@ class System {
     virtual int MenuBarHeight() = 0;
 
     // Full screen covers the desktop with the client area scaled to fit, aspect kept; the
-    // desktop's own mode is never changed. Leaving it centres the window again.
+    // desktop's own mode is never changed. Leaving it puts the window back where it stood.
     virtual void SetFullScreen(WindowId window, bool on) = 0;
     // In full screen the menu bar is hidden until shown here (the pointer touched the top).
     virtual void ShowFullScreenMenu(WindowId window, bool shown) = 0;

@@ -45,11 +45,11 @@ void CArchive::SetKey(std::string_view text) {
     key_ = text;
 }
 
-int CArchive::Open(std::string_view path) {
+bool CArchive::Open(std::string_view path) {
     platform::ReadOnlyFile file;
     if (!file.Open(path)) {
         ReportMissingFile(std::string(path));
-        return 0;
+        return false;
     }
     index_.clear();
     records_.clear();
@@ -73,9 +73,9 @@ int CArchive::Open(std::string_view path) {
         index_.insert_or_assign(LowerAscii(records_.back().name),
                                 Indexed{records_.back(), static_cast<std::uint32_t>(i)});
     }
-    loaded_ = 1;
+    loaded_ = true;
     path_ = path;
-    return 1;
+    return true;
 }
 
 const CArchive::Indexed* CArchive::Lookup(std::string_view name) const {
@@ -95,15 +95,15 @@ std::int32_t CArchive::Position(std::string_view name) const {
     return found ? static_cast<std::int32_t>(found->position) : -1;
 }
 
-int CArchive::GetSize(std::string_view name, std::uint32_t* size) const {
+bool CArchive::GetSize(std::string_view name, std::uint32_t* size) const {
     const ArchiveEntry* entry = Find(name);
     *size = entry ? entry->size : 0;
-    return entry ? 1 : 0;
+    return entry != nullptr;
 }
 
-int CArchive::Read(std::string_view name, std::span<std::uint8_t> destination) const {
+bool CArchive::Read(std::string_view name, std::span<std::uint8_t> destination) const {
     const ArchiveEntry* entry = Find(name);
-    return entry ? ReadEntry(*entry, destination) : 0;
+    return entry && ReadEntry(*entry, destination);
 }
 
 bool CArchive::Fits(const ArchiveEntry& entry, std::uint64_t fileSize) const {
@@ -112,22 +112,22 @@ bool CArchive::Fits(const ArchiveEntry& entry, std::uint64_t fileSize) const {
     return std::uint64_t{entry.offset} + entry.storedSize <= fileSize && entry.size <= maxOutput;
 }
 
-int CArchive::ReadEntry(const ArchiveEntry& entry, std::span<std::uint8_t> destination) const {
+bool CArchive::ReadEntry(const ArchiveEntry& entry, std::span<std::uint8_t> destination) const {
     platform::ReadOnlyFile file;
     if (!file.Open(path_)) {
         ReportMissingFile(path_);
-        return 0;
+        return false;
     }
-    if (destination.size() < entry.size || !Fits(entry, file.Size())) return 0;
+    if (destination.size() < entry.size || !Fits(entry, file.Size())) return false;
     auto stored = AllocateBuffer(entry.storedSize);
-    if (!stored || !file.ReadAt(entry.offset, *stored)) return 0;
+    if (!stored || !file.ReadAt(entry.offset, *stored)) return false;
     const auto out = destination.first(entry.size);
     if (compressed_ == 0) {
         std::copy_n(stored->begin(), entry.size, out.begin());
     } else if (LzssDecode(*stored, out) < entry.size) {
         ErrorLog().Log("CArchive::Read %s: the compressed data ends early", entry.name.c_str());
     }
-    return 1;
+    return true;
 }
 
 std::optional<std::vector<std::uint8_t>> CArchive::ReadEntryAll(const ArchiveEntry& entry) const {

@@ -22,21 +22,21 @@ class CArchive {
     static constexpr const char* kGameKey = "KESTRALON";
 
     void SetKey(std::string_view text);
-    // 1 on success; 0 after the "file not found" message.
-    int Open(std::string_view path);
+    // False after the "file not found" message.
+    bool Open(std::string_view path);
     // The record of a member, or null when missing (or stored with size 0).
     const ArchiveEntry* Find(std::string_view name) const;
-    // 1 and the member's size; 0 and size 0 when missing.
-    int GetSize(std::string_view name, std::uint32_t* size) const;
-    // Writes exactly `size` bytes (from GetSize) into `destination`. 1 success, 0 failure.
-    int Read(std::string_view name, std::span<std::uint8_t> destination) const;
+    // True and the member's size; false and size 0 when missing.
+    bool GetSize(std::string_view name, std::uint32_t* size) const;
+    // Writes exactly `size` bytes (from GetSize) into `destination`.
+    bool Read(std::string_view name, std::span<std::uint8_t> destination) const;
     // GetSize and Read in one step.
     std::optional<std::vector<std::uint8_t>> ReadAll(std::string_view name) const;
 
-    // Reads one record's member (any record, also one that Find does not give): 0 when its stored
-    // bytes lie outside the file, when `size` is more than they can give, or when `destination`
-    // holds fewer than `size` bytes.
-    int ReadEntry(const ArchiveEntry& entry, std::span<std::uint8_t> destination) const;
+    // Reads one record's member (any record, also one that Find does not give): false when its
+    // stored bytes lie outside the file, when `size` is more than they can give, or when
+    // `destination` holds fewer than `size` bytes.
+    bool ReadEntry(const ArchiveEntry& entry, std::span<std::uint8_t> destination) const;
     // The same into a buffer of its own, allocated only for a record that fits the file.
     std::optional<std::vector<std::uint8_t>> ReadEntryAll(const ArchiveEntry& entry) const;
     // Every record that was read whole, in index order (duplicates and empty records included).
@@ -44,7 +44,7 @@ class CArchive {
     // The record's position in the index, or -1 when Find finds nothing.
     std::int32_t Position(std::string_view name) const;
 
-    bool IsLoaded() const { return loaded_ != 0; }
+    bool IsLoaded() const { return loaded_; }
     bool IsCompressed() const { return compressed_ != 0; }
     const std::string& Path() const { return path_; }
 
@@ -62,7 +62,7 @@ class CArchive {
     std::uint32_t compressed_ = 0;
     std::uint32_t count_ = 0;
     std::uint64_t fileSize_ = 0;  // at Open
-    std::int32_t loaded_ = 0;
+    bool loaded_ = false;
     std::map<std::string, Indexed, std::less<>> index_;
     std::vector<ArchiveEntry> records_;
 };

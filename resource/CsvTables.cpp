@@ -32,15 +32,15 @@ std::vector<Row> ParseRows(std::span<const std::uint8_t> data, const TableLayout
 }
 
 template <class Table>
-int LoadTable(const CArchive& archive, const char* fileName, const char* missingTextSjis,
-              Table (*parse)(std::span<const std::uint8_t>), Table* table) {
+bool LoadTable(const CArchive& archive, const char* fileName, const char* missingTextSjis,
+               Table (*parse)(std::span<const std::uint8_t>), Table* table) {
     auto data = archive.ReadAll(fileName);
     if (!data) {
         platform::Sys().MessageBox(0, missingTextSjis, "ERROR", platform::MB_OK);
-        return 0;
+        return false;
     }
     *table = parse(*data);
-    return 1;
+    return true;
 }
 
 const char* ScriptMissing() {
@@ -104,23 +104,23 @@ NamePlateTable ParseNamePlateTable(std::span<const std::uint8_t> data) {
                                      });
 }
 
-int LoadVariableTable(const CArchive& archive, VariableTable* table) {
+bool LoadVariableTable(const CArchive& archive, VariableTable* table) {
     return LoadTable(archive, "num.csv", ScriptMissing(), ParseVariableTable, table);
 }
 
-int LoadIconTable(const CArchive& archive, IconTable* table) {
+bool LoadIconTable(const CArchive& archive, IconTable* table) {
     return LoadTable(archive, "iconlist.csv", ScriptMissing(), ParseIconTable, table);
 }
 
-int LoadSpeakerTable(const CArchive& archive, SpeakerTable* table) {
+bool LoadSpeakerTable(const CArchive& archive, SpeakerTable* table) {
     return LoadTable(archive, "name.csv", res::Sjis(u8"NAME.csv がありません"), ParseSpeakerTable,
                      table);
 }
 
-int LoadHighlightTable(const CArchive& archive, HighlightTable* table) {
+bool LoadHighlightTable(const CArchive& archive, HighlightTable* table) {
     return LoadTable(archive, "highlight.csv", ScriptMissing(), ParseHighlightTable, table);
 }
 
-int LoadNamePlateTable(const CArchive& archive, NamePlateTable* table) {
+bool LoadNamePlateTable(const CArchive& archive, NamePlateTable* table) {
     return LoadTable(archive, "name_plate.csv", ScriptMissing(), ParseNamePlateTable, table);
 }

@@ -65,8 +65,8 @@ SpeakerTable ParseSpeakerTable(std::span<const std::uint8_t> data);
 HighlightTable ParseHighlightTable(std::span<const std::uint8_t> data);
 NamePlateTable ParseNamePlateTable(std::span<const std::uint8_t> data);
 
-int LoadVariableTable(const CArchive& archive, VariableTable* table);
-int LoadIconTable(const CArchive& archive, IconTable* table);
-int LoadSpeakerTable(const CArchive& archive, SpeakerTable* table);
-int LoadHighlightTable(const CArchive& archive, HighlightTable* table);
-int LoadNamePlateTable(const CArchive& archive, NamePlateTable* table);
+bool LoadVariableTable(const CArchive& archive, VariableTable* table);
+bool LoadIconTable(const CArchive& archive, IconTable* table);
+bool LoadSpeakerTable(const CArchive& archive, SpeakerTable* table);
+bool LoadHighlightTable(const CArchive& archive, HighlightTable* table);
+bool LoadNamePlateTable(const CArchive& archive, NamePlateTable* table);

@@ -66,16 +66,16 @@ void ReadPictureTiming(CKeyValueFile& file, CgPicture* picture) {
 
 }  // namespace
 
-int CExtraTables::Load(const CArchive& archive) {
+bool CExtraTables::Load(const CArchive& archive) {
     Free();
     CKeyValueFile cgFile, musicFile, sceneFile;
-    if (!ReadExtrasFile(archive, "extra_cg.csv", &cgFile)) return 0;
-    if (!ReadExtrasFile(archive, "extra_bgm.csv", &musicFile)) return 0;
-    if (!ReadExtrasFile(archive, "extra_mem.csv", &sceneFile)) return 0;
+    if (!ReadExtrasFile(archive, "extra_cg.csv", &cgFile)) return false;
+    if (!ReadExtrasFile(archive, "extra_bgm.csv", &musicFile)) return false;
+    if (!ReadExtrasFile(archive, "extra_mem.csv", &sceneFile)) return false;
     cg = ParseCg(cgFile);
     music = ParseMusic(musicFile);
     scenes = ParseScenes(sceneFile);
-    return 1;
+    return true;
 }
 
 void CExtraTables::Free() {

@@ -44,8 +44,8 @@ class CExtraTables {
     // Entries beyond this count in a file's "count" are ignored.
     static constexpr std::int32_t kMaxEntries = 1000;
 
-    // 1 success; 0 after the message naming the file that could not be read.
-    int Load(const CArchive& archive);
+    // False after the message naming the file that could not be read.
+    bool Load(const CArchive& archive);
     void Free();
 
     std::vector<CgSlot> cg;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/GameApp.h"
 #include "platform/Files.h"
 #include "platform/System.h"
 #include "res/Text.h"
@@ -13,12 +12,12 @@ void ShowError(const char* textSjis) {
     platform::Sys().MessageBox(0, textSjis, "ERROR", platform::MB_OK);
 }
 
-int OpenArchives(const InstallInfo& install, GameArchives* archives) {
+bool OpenArchives(const InstallInfo& install, GameArchives* archives) {
     if (!platform::FileExists(install.installPath + "Script.arc")) {
         char text[512];
         std::snprintf(text, sizeof text, res::Sjis(u8"%sファイルがありません"), "Script.arc");
         ShowError(text);
-        return 0;
+        return false;
     }
     struct ArchiveToOpen {
         CArchive* archive;
@@ -36,20 +35,20 @@ int OpenArchives(const InstallInfo& install, GameArchives* archives) {
         item.archive->SetKey(CArchive::kGameKey);
         if (!item.archive->Open(*item.path)) {
             ShowError(res::Sjis(item.missing));
-            return 0;
+            return false;
         }
     }
-    return 1;
+    return true;
 }
 
-int LoadTables(const CArchive& script, StartupTables* tables) {
+bool LoadTables(const CArchive& script, StartupTables* tables) {
     if (!LoadVariableTable(script, &tables->variables)) {
         ShowError(res::Sjis(u8"変数データの読み込みに失敗しました"));
-        return 0;
+        return false;
     }
     if (!LoadIconTable(script, &tables->icons)) {
         ShowError(res::Sjis(u8"アイコンリストの読み込みに失敗しました"));
-        return 0;
+        return false;
     }
     if (!LoadHighlightTable(script, &tables->highlights)) {
         ShowError(res::Sjis(u8"マスクCSVデータの読み込みに失敗しました"));
@@ -62,6 +61,6 @@ int LoadTables(const CArchive& script, StartupTables* tables) {
 
 }  // namespace
 
-int OpenGameData(const InstallInfo& install, GameArchives* archives, StartupTables* tables) {
-    return OpenArchives(install, archives) && LoadTables(archives->script, tables) ? 1 : 0;
+bool OpenGameData(const InstallInfo& install, GameArchives* archives, StartupTables* tables) {
+    return OpenArchives(install, archives) && LoadTables(archives->script, tables);
 }

@@ -5,13 +5,13 @@
 #include "platform/Files.h"
 #include "resource/Archive.h"
 
-int CKeyValueFile::Load(std::string_view name, const CArchive* archive) {
+bool CKeyValueFile::Load(std::string_view name, const CArchive* archive) {
     auto data = archive ? archive->ReadAll(name) : platform::ReadWholeFile(name);
-    if (!data) return 0;
+    if (!data) return false;
     return Parse(*data);
 }
 
-int CKeyValueFile::Parse(std::span<const std::uint8_t> bytes) {
+bool CKeyValueFile::Parse(std::span<const std::uint8_t> bytes) {
     std::string line;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char c = static_cast<char>(bytes[i]);
@@ -24,7 +24,7 @@ int CKeyValueFile::Parse(std::span<const std::uint8_t> bytes) {
         }
     }
     AddLine(line);
-    return 1;
+    return true;
 }
 
 void CKeyValueFile::AddLine(std::string_view line) {
@@ -45,9 +45,9 @@ void CKeyValueFile::Set(std::string_view key, std::string_view value) {
     pairs_.insert_or_assign(std::string(key), std::string(value));
 }
 
-int CKeyValueFile::Save(std::string_view path) const {
+bool CKeyValueFile::Save(std::string_view path) const {
     std::string text;
     for (const auto& [key, value] : pairs_) text += key + "=" + value + "\r\n";
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    return platform::WriteFileAtomic(path, std::span(bytes, text.size())) ? 1 : 0;
+    return platform::WriteFileAtomic(path, std::span(bytes, text.size()));
 }

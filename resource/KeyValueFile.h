@@ -15,17 +15,17 @@ class CKeyValueFile {
     // Lines longer than this are cut.
     static constexpr std::size_t kLineLimit = 1023;
 
-    // From the archive when one is given, else the plain file `name`. 1 read and parsed; 0 when the
-    // file cannot be read (no message).
-    int Load(std::string_view name, const CArchive* archive);
-    // Adds the pairs of `bytes` to the ones already held. Always 1.
-    int Parse(std::span<const std::uint8_t> bytes);
+    // From the archive when one is given, else the plain file `name`. False when the file cannot
+    // be read (no message).
+    bool Load(std::string_view name, const CArchive* archive);
+    // Adds the pairs of `bytes` to the ones already held. Always true.
+    bool Parse(std::span<const std::uint8_t> bytes);
     // The value, or "" when the key is absent; an absent key is added with an empty value.
     const std::string& Get(std::string_view key);
     void Set(std::string_view key, std::string_view value);
-    // Every pair in byte order of the keys as key "=" value CR LF. 1; 0 when the file cannot be
+    // Every pair in byte order of the keys as key "=" value CR LF. False when the file cannot be
     // written.
-    int Save(std::string_view path) const;
+    bool Save(std::string_view path) const;
 
     const std::map<std::string, std::string, std::less<>>& Pairs() const { return pairs_; }
 

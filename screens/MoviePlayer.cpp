@@ -2,16 +2,16 @@
 
 #include <cstring>
 
-#include "app/TKSApp.h"
 #include "graphics/DIB.h"
 #include "platform/System.h"
 #include "res/Menu.h"
 #include "res/Text.h"
+#include "task/TaskHost.h"
 
 namespace {
 
 void ShowOpenError(const char* textSjis, const char* caption) {
-    platform::Sys().MessageBox(theApp->window.window, textSjis, caption,
+    platform::Sys().MessageBox(TaskHost() ? TaskHost()->Window() : 0, textSjis, caption,
                                platform::MB_OK | platform::MB_ICONERROR);
 }
 
@@ -44,17 +44,21 @@ void CMoviePlayer::ShowPicture() {
 
 void CMoviePlayer::StartPlaying() {
     StartTask(PriorityNormal);
-    theApp->draw.movieActive = 1;
+    host_.Display().movieActive = true;
 }
 
 void CMoviePlayer::EndPlaying() {
-    theApp->draw.movieActive = 0;
+    host_.Display().movieActive = false;
     if (signalOnEnd != 1) token.SetNotify(nullptr);
     EndTask();
 }
 
 bool CMoviePlayer::IsRunning() const {
-    return theApp->tasks.Contains(this) != 0;
+    return InTaskList(*this);
+}
+
+CMovieStream::OpenResult CMoviePlayer::OpenStream(std::string_view moviePath) {
+    return stream.Open(moviePath, host_.Display().gameWidth, host_.Display().gameHeight);
 }
 
 bool CMoviePlayer::IsSkipInput(std::uint32_t message, std::uint32_t wParam) {
@@ -62,26 +66,26 @@ bool CMoviePlayer::IsSkipInput(std::uint32_t message, std::uint32_t wParam) {
            (message == platform::WM_KEYUP && wParam == platform::VK_RETURN);
 }
 
-CMovieDxShow::CMovieDxShow() {
+CMovieDxShow::CMovieDxShow(CMovieHost& host) : CMoviePlayer(host) {
     name = "CMovieDxShow::EventProc";
     listenerName = "CMovieDxShow";
     SetProc(0, &CMovieDxShow::EventProc);
 }
 
 bool CMovieDxShow::Open(std::string_view moviePath) {
-    const auto opened = stream.Open(moviePath, theApp->width, theApp->height);
+    const auto opened = OpenStream(moviePath);
     if (opened == CMovieStream::OpenResult::kNotReadable) {
         ShowOpenError(MissingText(), "ERROR");
         return false;
     }
-    if (opened != CMovieStream::OpenResult::kOpened || !stream.Run(theApp->sound.Device())) {
+    if (opened != CMovieStream::OpenResult::kOpened || !RunStream()) {
         stream.Stop();
         ShowOpenError(InitErrorText(), "ERROR.DxShow");
         return false;
     }
     StartPlaying();
     // Pointer moves do not reach the game while the movie plays.
-    theApp->window.swallowedMessage = platform::WM_MOUSEMOVE;
+    host_.SwallowMessage(platform::WM_MOUSEMOVE);
     path.assign(moviePath.substr(0, 259));
     skipped = 0;
     return true;
@@ -104,12 +108,12 @@ void CMovieDxShow::KeepLastPicture() {
         std::memcpy(copy.Row(y), picture->bits + static_cast<std::ptrdiff_t>(y) * picture->pitch,
                     static_cast<std::size_t>(picture->width) * 3);
     }
-    theApp->draw.backBuffer.CopyFromDib(copy);
+    host_.Display().backBuffer.CopyFromDib(copy);
 }
 
 void CMovieDxShow::End() {
     if (!IsRunning()) return;
-    theApp->window.swallowedMessage = 0;
+    host_.SwallowMessage(0);
     stream.Stop();
     EndPlaying();
 }
@@ -138,7 +142,7 @@ std::int32_t CMovieDxShow::WndProc(WindowId, std::uint32_t message, std::uint32_
     }
 }
 
-CMovieMci::CMovieMci() {
+CMovieMci::CMovieMci(CMovieHost& host) : CMoviePlayer(host) {
     name = "CMovieMci::EventProc";
     listenerName = "CMovieMci";
     SetProc(0, &CMovieMci::EventProc);
@@ -146,7 +150,7 @@ CMovieMci::CMovieMci() {
 
 bool CMovieMci::Open(std::string_view moviePath) {
     using Result = CMovieStream::OpenResult;
-    const Result opened = stream.Open(moviePath, theApp->width, theApp->height);
+    const Result opened = OpenStream(moviePath);
     // The device's steps as the captions number them: open, time format in milliseconds, the
     // device itself, play.
     const char* caption = nullptr;
@@ -164,7 +168,7 @@ bool CMovieMci::Open(std::string_view moviePath) {
             caption = "ERROR.Mci.0x02";
             break;
         case Result::kOpened:
-            if (!stream.Run(theApp->sound.Device())) caption = "ERROR.Mci.0x03";
+            if (!RunStream()) caption = "ERROR.Mci.0x03";
             break;
     }
     if (caption) {

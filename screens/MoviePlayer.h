@@ -9,11 +9,26 @@
 #include <string>
 #include <string_view>
 
+#include "graphics/Draw.h"
+#include "platform/audio/Mixer.h"
 #include "screens/MovieStream.h"
 #include "task/AppTask.h"
 
+// What a movie player needs of the application: the display it suspends and leaves the last
+// picture in, the sound device the movie's sound plays on, and the main window's message filter.
+class CMovieHost {
+  public:
+    virtual ~CMovieHost() = default;
+    virtual CDraw& Display() = 0;
+    virtual platform::Mixer* SoundDevice() = 0;
+    // Messages of that number do not reach the game; 0 lets every message through.
+    virtual void SwallowMessage(std::uint32_t message) = 0;
+};
+
 class CMoviePlayer : public CAppTask {
   public:
+    explicit CMoviePlayer(CMovieHost& host) : host_(host) {}
+
     // True when playback started; the player then runs as a task.
     virtual bool Open(std::string_view moviePath) = 0;
     // Opens the movie, lets the player skip it and sets `waiter` waiting until it ends. False
@@ -38,11 +53,16 @@ class CMoviePlayer : public CAppTask {
     void EndPlaying();
     bool IsRunning() const;
     static bool IsSkipInput(std::uint32_t message, std::uint32_t wParam);
+    // Opens the movie at the display's size.
+    CMovieStream::OpenResult OpenStream(std::string_view moviePath);
+    bool RunStream() { return stream.Run(host_.SoundDevice()); }
+
+    CMovieHost& host_;
 };
 
 class CMovieDxShow : public CMoviePlayer {
   public:
-    CMovieDxShow();
+    explicit CMovieDxShow(CMovieHost& host);
     bool Open(std::string_view moviePath) override;
     void End() override;
     void EventProc();
@@ -59,7 +79,7 @@ class CMovieDxShow : public CMoviePlayer {
 
 class CMovieMci : public CMoviePlayer {
   public:
-    CMovieMci();
+    explicit CMovieMci(CMovieHost& host);
     bool Open(std::string_view moviePath) override;
     void End() override;
     void EventProc();

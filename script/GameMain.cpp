@@ -27,19 +27,15 @@ constexpr int kAutoFirstWait = 1000;
 constexpr std::uint32_t kWindowFade = 100;
 constexpr std::uint32_t kClosingFade = 1000;
 
-constexpr WindowButton kButtons[] = {
-    {StoryAction::Save, 718, 442, 780, 470},    {StoryAction::Load, 718, 476, 780, 504},
-    {StoryAction::Backlog, 709, 510, 731, 534}, {StoryAction::Auto, 739, 510, 761, 534},
-    {StoryAction::Skip, 769, 510, 791, 534},
-};
+using message::SystemPart;
 
-StoryAction ButtonAt(std::uint32_t x, std::uint32_t y) {
-    const int px = static_cast<int>(x), py = static_cast<int>(y);
-    for (const WindowButton& b : kButtons) {
-        if (px >= b.x0 && px <= b.x1 && py >= b.y0 && py <= b.y1) return b.action;
-    }
-    return StoryAction::None;
-}
+constexpr WindowButton kButtons[] = {
+    {StoryAction::Save, 718, 442, 780, 470, SystemPart::SaveButton},
+    {StoryAction::Load, 718, 476, 780, 504, SystemPart::LoadButton},
+    {StoryAction::Backlog, 709, 510, 731, 534, SystemPart::BacklogButton},
+    {StoryAction::Auto, 739, 510, 761, 534, SystemPart::AutoButton},
+    {StoryAction::Skip, 769, 510, 791, 534, SystemPart::SkipButton},
+};
 
 // The pointer's client position carried by a mouse message.
 std::uint32_t PointerX(std::int32_t lParam) {
@@ -341,7 +337,18 @@ bool CGameMain::TimerExpired(script::OneShotTimer& timer) {
     return true;
 }
 
+StoryAction CGameMain::ButtonAt(std::uint32_t x, std::uint32_t y) const {
+    if (!ButtonsActive()) return StoryAction::None;
+    const int px = static_cast<int>(x), py = static_cast<int>(y);
+    for (const WindowButton& b : kButtons) {
+        if (px >= b.x0 && px <= b.x1 && py >= b.y0 && py <= b.y1) return b.action;
+    }
+    return StoryAction::None;
+}
+
 void CGameMain::EventProc() {
+    // The window drawer follows the player's hide switch and the menu's window option.
+    drawer_.windowShown = WindowShown() ? 1 : 0;
     if (token.StillWaiting()) return;
     if (rebuildRequest_) {
         rebuildRequest_ = false;
@@ -489,7 +496,8 @@ void CGameMain::FinishStory() {
 std::int32_t CGameMain::WndProc(WindowId, std::uint32_t message, std::uint32_t wParam,
                                 std::int32_t lParam) {
     if (DisplayMessageName(message)) rebuildRequest_ = true;
-    if (engine_.State().sysLock) return 0;
+    // A transition or another screen the task waits for takes the input meanwhile.
+    if (token.IsWaiting() || engine_.State().sysLock) return 0;
     switch (message) {
         case platform::WM_LBUTTONUP:
             // A click takes the choice under the pointer, whatever the keys highlighted.
@@ -585,6 +593,9 @@ void CGameMain::MenuCommand(std::uint32_t id) {
             return RequestAction(StoryAction::Title);
         case kCommandOtherSettings:
             return RequestAction(StoryAction::OptionsFont);
+        case kCommandShowMessageWindow:
+            // The setting changed: the window fades out or in.
+            return StartScreenFade(kWindowFade);
         default:
             return;
     }

@@ -66,10 +66,12 @@ enum class RevealState {
     Revealing,  // characters appear at the text speed
 };
 
-// The message window's buttons at the window's default place (bounds inclusive).
+// The message window's buttons at the window's default place (bounds inclusive), and their
+// pictures on the system sheet.
 struct WindowButton {
     StoryAction action;
     int x0, y0, x1, y1;
+    message::SystemPart picture;
 };
 std::span<const WindowButton> WindowButtons();
 
@@ -171,12 +173,16 @@ class CGameMain : public CAppTask {
     void DrawRevealedText();
     void DrawWholePage();
     void DrawWaitIcon(CDirectDrawSurface& back);
-    void DrawHoveredButton(CDirectDrawSurface& back);
     void StartScreenFade(std::uint32_t ms);
     void DrawScreenFade(CDirectDrawSurface& back);
     void AttachScreen();
     CDirectDrawSurface* TextPicture();
     bool WindowShown() const;
+    // The window's buttons are drawn and take clicks: the system icon is on and window 0's frame
+    // shows at its default place.
+    bool ButtonsActive() const;
+    StoryAction ButtonAt(std::uint32_t x, std::uint32_t y) const;
+    void DrawButtons(CDirectDrawSurface& back);
     message::WindowLook WindowColours() const;
 
     message::TextOptions TextOptions() const { return script::TextOptionsOf(settings_); }

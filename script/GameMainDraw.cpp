@@ -6,6 +6,7 @@
 #include "base/FrameTimer.h"
 #include "graphics/SceneRenderer.h"
 #include "message/MessageWindow.h"
+#include "persist/SystemDataRecord.h"
 #include "script/GameMain.h"
 #include "script/ScriptEngine.h"
 #include "task/TaskList.h"
@@ -20,7 +21,15 @@ constexpr int kHoverOpacity = 72;
 }  // namespace
 
 bool CGameMain::WindowShown() const {
-    return !windowHidden;
+    return !windowHidden && settings_.messageWindowVisible != 0;
+}
+
+bool CGameMain::ButtonsActive() const {
+    const script::PlayState& s = engine_.State();
+    const scene::SceneLayer& frame =
+        s.objects.layers[static_cast<std::size_t>(message::FrameObject(0))];
+    return s.systemIcon != 0 && WindowShown() && frame.visible == 1 && frame.kind == 1 &&
+           frame.x == message::kDefaultFrameX && frame.y == message::kDefaultFrameY;
 }
 
 // The drawer and the task list see this story's scene; the system sheet is read again.
@@ -116,7 +125,7 @@ void CGameMain::Draw() {
     // The name plate is the drawer's; it goes over the frame just copied.
     if (engine_.State().objects.layers[message::kNamePlateObject].visible == 1) drawer_.Redraw();
     DrawWaitIcon(*back);
-    DrawHoveredButton(*back);
+    DrawButtons(*back);
 }
 
 void CGameMain::DrawFrame(CDirectDrawSurface& back) {
@@ -135,19 +144,20 @@ void CGameMain::DrawWaitIcon(CDirectDrawSurface& back) {
     if (!systemSheet_.HasPixels()) return;
     const script::PlayState& s = engine_.State();
     const bool pageWaits = waiting && reveal == RevealState::Shown && !nameFollowOn &&
-                           s.waitIcon != 0 && s.choiceMode == 0;
+                           !flags.waitTimer.on && s.waitIcon != 0 && s.choiceMode == 0;
     const bool lit = (frames_ / kWaitIconPeriod) % 2 == 0;
     if (voiceReplay || (pageWaits && lit))
         message::DrawSystemPart(back, systemSheet_, message::SystemPart::WaitIcon, kWaitIconX,
                                 kWaitIconY);
 }
 
-// The window button under the mouse is lightened, so the player sees what a click will do.
-void CGameMain::DrawHoveredButton(CDirectDrawSurface& back) {
-    const scene::SceneLayer& frame =
-        engine_.State().objects.layers[static_cast<std::size_t>(message::FrameObject(0))];
-    if (hoveredButton == StoryAction::None || frame.visible != 1 || frame.kind != 1) return;
+// The window's buttons from the system sheet; the one under the mouse is lightened, so the
+// player sees what a click will do.
+void CGameMain::DrawButtons(CDirectDrawSurface& back) {
+    if (!ButtonsActive()) return;
     for (const WindowButton& b : WindowButtons()) {
+        if (systemSheet_.HasPixels())
+            message::DrawSystemPart(back, systemSheet_, b.picture, b.x0, b.y0);
         if (b.action == hoveredButton)
             back.TintRect(b.x0, b.y0, b.x1 - b.x0 + 1, b.y1 - b.y0 + 1, kHoverOpacity, 255, 255,
                           255);

@@ -27,6 +27,7 @@ static_assert(Layout(PlayField::CurrentScene).size == scene::scenestate::kSize);
 static_assert(Layout(PlayField::Objects).size == scene::objects::kLayersSize);
 static_assert(Layout(PlayField::ObjectDrawOrder).size == scene::objects::kDrawOrderSize);
 static_assert(Layout(PlayField::ImagePool).size == scene::kPoolSlots * scene::poolentry::kSize);
+static_assert(message::pagelayout::kSize <= kWindowPageSize);
 
 std::int32_t Bounded(std::int32_t v, std::int32_t lo, std::int32_t hi) {
     return std::clamp(v, lo, hi);

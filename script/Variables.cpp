@@ -67,6 +67,18 @@ void CVariableTable::ResetGameVariables() {
     }
 }
 
+void CVariableTable::StoreSystemVariables(std::span<std::int32_t> stored) const {
+    for (std::size_t i = 0; i < std::min(entries_.size(), stored.size()); ++i) {
+        if (IsSystemVariableName(entries_[i].name)) stored[i] = entries_[i].value;
+    }
+}
+
+void CVariableTable::RestoreSystemVariables(std::span<const std::int32_t> stored) {
+    for (std::size_t i = 0; i < std::min(entries_.size(), stored.size()); ++i) {
+        if (IsSystemVariableName(entries_[i].name)) SetVariableAt(i, stored[i]);
+    }
+}
+
 std::int32_t CVariableTable::ArgumentValue(std::string_view text) const {
     const int index = Find(text);
     if (index >= 0 && entries_[index].value != -1) return entries_[index].value;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "persist/SystemVariables.h"
 #include "resource/CsvTables.h"
 
 namespace script {
@@ -24,7 +25,7 @@ struct Variable {
 // True for the name of a system variable.
 bool IsSystemVariableName(std::string_view name);
 
-class CVariableTable {
+class CVariableTable : public persist::CSystemVariables {
   public:
     static constexpr std::size_t kCapacity = 2000;
     static constexpr std::size_t kMaxNameBytes = 19;
@@ -46,6 +47,9 @@ class CVariableTable {
     void SetVariableAt(std::size_t index, std::int32_t value);
     // Every game variable gets its initial value back; system variables keep theirs.
     void ResetGameVariables();
+    // The values of the system variables by index, as the system data keeps them.
+    void StoreSystemVariables(std::span<std::int32_t> stored) const override;
+    void RestoreSystemVariables(std::span<const std::int32_t> stored) override;
     // How every numeric argument is read: a variable's value, else a decimal integer, else -1.
     std::int32_t ArgumentValue(std::string_view text) const;
 

@@ -25,8 +25,19 @@ inline constexpr int kMpegInvalid = 1;   // layer bits 00, free or bad bitrate, 
 inline constexpr int kMpegNoSync = 7;    // the first byte is not 0xFF
 inline constexpr int kMpegNotMpeg1 = 8;  // the second byte's top five bits are not all set
 
+// The gapless playback information of a LAME file, from the Info (or Xing) frame that opens it.
+// That frame holds no sound; the decoded samples begin with the encoder's delay and the decoder's
+// own 529 samples, and end with the encoder's padding less those 529.
+struct Mp3Gapless {
+    std::uint32_t infoBytes = 0;    // the Info frame's length (0: the file has none)
+    std::uint32_t skipFrames = 0;   // decoded PCM frames before the sound
+    std::uint64_t soundFrames = 0;  // PCM frames of sound (0: up to the end of the data)
+};
+
 // Reads the four header bytes at the start of `frame`.
 int ParseMpegHeader(std::span<const std::uint8_t> frame, MpegHeader* out);
+// Reads the Info frame at the start of `frame` (whose header is `header`), if it is one.
+Mp3Gapless ReadInfoFrame(std::span<const std::uint8_t> frame, const MpegHeader& header);
 // The length of an ID3v2 tag at the start of `data` (0 when there is none).
 std::uint32_t Id3v2Length(std::span<const std::uint8_t> data);
 // True when the last 128 bytes of `data` are an ID3v1 tag.
@@ -63,9 +74,12 @@ class CAcm {
 
   protected:
     // Parses the MPEG header of `data` (ID3v2 skipped) and fills `mp3Format`; the source range
-    // is what follows the first frame's four header bytes, less an ID3v1 tag.
+    // runs from the first frame with sound (after an Info frame) to the end, less an ID3v1 tag.
     int ReadMp3(std::span<const std::uint8_t> data, MpegHeader* header,
-                std::span<const std::uint8_t>* range);
+                std::span<const std::uint8_t>* range, Mp3Gapless* info);
+    // Of `n` bytes just converted at `at` (following what this pass of the source gave so far),
+    // keeps those inside the sound, moved to `at`; returns how many.
+    std::uint32_t KeepSound(std::uint8_t* at, std::uint32_t n);
 
     platform::WaveFormat sourceFormat;
     const std::uint8_t* source = nullptr;
@@ -77,4 +91,6 @@ class CAcm {
     std::vector<std::uint8_t> mp3Extra;
     std::int32_t converterOpen = 0;
     std::uint32_t convertedLength = 0;
+    Mp3Gapless gapless;           // set after the converter opened on an MP3
+    std::uint64_t passBytes = 0;  // PCM bytes converted since the start of the source
 };

@@ -27,11 +27,14 @@ int CMp3::Open(const std::uint8_t* data, std::uint32_t size) {
     }
     MpegHeader header;
     std::span<const std::uint8_t> range;
-    if (ReadMp3(file, &header, &range) != kMpegOk) return 1;
+    Mp3Gapless info;
+    if (ReadMp3(file, &header, &range, &info) != kMpegOk) return 1;
     chunk = 10 * header.frameSize;
     srcStart = range.data();
     srcLength = static_cast<std::uint32_t>(range.size());
-    return OpenPieces(mp3Format, mp3Extra, chunk - 4);
+    const int result = OpenPieces(mp3Format, mp3Extra, chunk - 4);
+    if (result == 0) gapless = info;
+    return result;
 }
 
 // The converter is sized for pieces of `pieceBytes`; the whole-source view never reaches past
@@ -113,6 +116,7 @@ int CMp3::Refill(int loop) {
         if (srcPos == srcLength) return kNothingConverted;  // ended, not looping
         const std::uint32_t piece = std::min(chunk, srcLength - srcPos);
         const std::uint8_t* at = srcStart + srcPos;
+        if (srcPos == 0) passBytes = 0;  // a new pass over the source
         srcPos += piece;
         // The piece that reaches the end of the source is the last, also when it is a whole
         // chunk (a WAVE's data is whole blocks): otherwise a looping WAVE would never wrap.
@@ -120,7 +124,7 @@ int CMp3::Refill(int loop) {
         const std::int64_t converted =
             stream->Convert({at, piece}, {store.get() + storeFill, storeSize - storeFill}, last);
         if (converted < 0 || (converted == 0 && !last)) return kNothingConverted;
-        storeFill += static_cast<std::uint32_t>(converted);
+        storeFill += KeepSound(store.get() + storeFill, static_cast<std::uint32_t>(converted));
         if (!last) {
             atEnd = 0;  // a looping source goes on from its start
             continue;
@@ -137,8 +141,10 @@ int CMp3::Refill(int loop) {
     return kStoreFull;
 }
 
-int CMp3::CopyPcm(std::uint8_t* destination, std::uint32_t n, int loop) {
+int CMp3::CopyPcm(std::uint8_t* destination, std::uint32_t n, int loop, std::uint32_t* sound) {
     CLockGuard guard(lock);
+    if (sound) *sound = n;
+    const std::uint32_t asked = n;
     while (storeFill < n) {
         // Only a store that comes up short in the middle of the source is worth a line; the
         // end of the source (where a looping sound wraps) is not.
@@ -155,6 +161,7 @@ int CMp3::CopyPcm(std::uint8_t* destination, std::uint32_t n, int loop) {
         Refill(loop);
         if (storeFill == 0) {
             std::memset(destination, 0, n);
+            if (sound) *sound = asked - n;
             return kEnded;
         }
     }

@@ -27,8 +27,9 @@ class CMp3 : public CAcm {
     // Whether OpenStream would take the file: an MP3 or WAVE whose source fills the store.
     static bool Streams(const std::uint8_t* data, std::uint32_t size);
     // Fills `n` bytes of PCM: 99 the sound ended (the rest is silence), else the last refill's
-    // result.
-    int CopyPcm(std::uint8_t* destination, std::uint32_t n, int loop);
+    // result. `sound`, when given, receives how many of the bytes are sound.
+    int CopyPcm(std::uint8_t* destination, std::uint32_t n, int loop,
+                std::uint32_t* sound = nullptr);
     void Rewind();
     // 1 when not open, else 0.
     int Close();

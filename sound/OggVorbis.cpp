@@ -116,8 +116,9 @@ int COggVorbis::Open(const std::uint8_t* data, std::uint32_t size, bool copy) {
     return 0;
 }
 
-int COggVorbis::Decode(std::uint8_t* destination, std::uint32_t n, int loop) {
+int COggVorbis::Decode(std::uint8_t* destination, std::uint32_t n, int loop, std::uint32_t* sound) {
     CLockGuard guard(lock);
+    if (sound) *sound = n;
     if (carryCount >= n) {
         std::memcpy(destination, carry.data(), n);
         carryCount -= n;
@@ -143,6 +144,7 @@ int COggVorbis::Decode(std::uint8_t* destination, std::uint32_t n, int loop) {
             // Looping starts again from the top, unless the top has nothing to give either.
             if (!loop || !deliveredSinceRewind || ov_pcm_seek(&file, 0) != 0) {
                 std::memset(destination + filled, 0, n - filled);
+                if (sound) *sound = filled;
                 return kEnded;
             }
             deliveredSinceRewind = false;

@@ -31,7 +31,9 @@ class COggVorbis {
     // 0; 1 data null or rejected; 2 not "OggS". Keeps a private copy of `data`.
     int OpenCopy(const std::uint8_t* data, std::uint32_t size);
     // Fills `n` bytes: 0 all from the carry, 1 decoded, 99 the sound ended (the rest is silence).
-    int Decode(std::uint8_t* destination, std::uint32_t n, int loop);
+    // `sound`, when given, receives how many of the bytes are sound (all but that silence).
+    int Decode(std::uint8_t* destination, std::uint32_t n, int loop,
+               std::uint32_t* sound = nullptr);
     void Rewind();
     void ClearCarry();
     void Close();

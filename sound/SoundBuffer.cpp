@@ -1,5 +1,6 @@
 #include "sound/SoundBuffer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <new>
@@ -200,7 +201,9 @@ int CSoundBuffer::CreateStream(platform::Mixer* device, const std::uint8_t* data
         CloseDecoders();
         return kLockFailed;
     }
-    Fill(region, regionBytes, 0);
+    played = 0;
+    dataEnd = kNoEnd;
+    Fill(0, region, regionBytes, 0);
     if (dsBuffer->Unlock(region, regionBytes, nullptr, 0) != platform::DS_OK) {
         LogText(u8"CSoundBuffer::CreateSteramSoundBufferのUnlock()に失敗");
         dsBuffer.reset();
@@ -209,7 +212,6 @@ int CSoundBuffer::CreateStream(platform::Mixer* device, const std::uint8_t* data
     }
     device_ = device;
     writePos = 0;
-    silentTicks = 0;
     kind = kStream;
     return 0;
 }
@@ -232,10 +234,39 @@ int CSoundBuffer::LoadFromFile(platform::Mixer* device, const std::string& path)
     return result;
 }
 
-int CSoundBuffer::Fill(std::uint8_t* destination, std::uint32_t n, int withLoop) {
-    if (mp3.IsOpen()) return mp3.CopyPcm(destination, n, withLoop);
-    if (ogg.IsOpen()) return ogg.Decode(destination, n, withLoop);
-    return 0;
+int CSoundBuffer::Fill(std::uint64_t at, std::uint8_t* destination, std::uint32_t n, int withLoop) {
+    std::uint32_t sound = n;
+    int result = 0;
+    if (mp3.IsOpen()) {
+        result = mp3.CopyPcm(destination, n, withLoop, &sound);
+    } else if (ogg.IsOpen()) {
+        result = ogg.Decode(destination, n, withLoop, &sound);
+    }
+    if (result == kDataEnded && dataEnd == kNoEnd) dataEnd = at + sound;
+    return result;
+}
+
+std::uint64_t CSoundBuffer::PlayedTo(std::uint32_t play) {
+    if (size != 0) played += (play + size - played % size) % size;
+    return played;
+}
+
+std::uint64_t CSoundBuffer::Played() {
+    std::uint32_t play = 0;
+    if (!dsBuffer || dsBuffer->GetCurrentPosition(&play, nullptr) != platform::DS_OK) return played;
+    return PlayedTo(play);
+}
+
+bool CSoundBuffer::PlayedToTheEnd() {
+    return kind == kStream && dsBuffer && !loop && dataEnd != kNoEnd && Played() >= dataEnd;
+}
+
+std::uint32_t CSoundBuffer::NextTickMs() {
+    if (kind != kStream || loop || paused || dataEnd == kNoEnd || size == 0) return kRefillMs;
+    // `size` bytes are one second of the stream.
+    const std::uint64_t left = dataEnd - std::min(dataEnd, Played());
+    const std::uint64_t ms = (left * 1000 + size - 1) / size;
+    return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(ms, 1, kRefillMs));
 }
 
 int CSoundBuffer::Play(int withLoop) {
@@ -244,18 +275,19 @@ int CSoundBuffer::Play(int withLoop) {
         if (!dsBuffer) return 1;
         loop = withLoop;
         if (paused) {
-            paused = 0;
+            paused = false;
             playStart += Now() - pauseTime;
         } else {
             if (IsPlaying()) return 2;
             dsBuffer->SetCurrentPosition(0);
+            played = 0;
             playStart = Now();
         }
         pauseTime = 0;
         dsBuffer->SetVolume(muted ? platform::DSBVOLUME_MIN : volume);
         const bool looping = loop == 1 || kind == kStream;
         if (dsBuffer->Play(looping ? platform::DSBPLAY_LOOPING : 0) != platform::DSERR_BUFFERLOST) {
-            if (kind == kStream) Arm(kRefillMs, &RefillTick, this);
+            if (kind == kStream) Arm(NextTickMs(), &RefillTick, this);
             return 0;
         }
     }
@@ -265,7 +297,7 @@ int CSoundBuffer::Play(int withLoop) {
 int CSoundBuffer::Pause() {
     CLockGuard guard(lock);
     if (!IsPlaying()) return 1;
-    paused = 1;
+    paused = true;
     dsBuffer->Stop();
     pauseTime = Now();
     return 0;
@@ -278,11 +310,12 @@ void CSoundBuffer::Reset() {
     ogg.Rewind();
     ogg.ClearCarry();
     writePos = 0;
-    silentTicks = 0;
+    played = 0;
+    dataEnd = kNoEnd;
     Kill();
     dsBuffer->Stop();
     dsBuffer->SetCurrentPosition(0);
-    paused = 0;
+    paused = false;
     playStart = pauseTime = 0;
     std::uint8_t* r1 = nullptr;
     std::uint8_t* r2 = nullptr;
@@ -290,7 +323,7 @@ void CSoundBuffer::Reset() {
     std::uint32_t n2 = 0;
     const std::uint32_t whole = static_cast<std::uint32_t>(size);
     if (whole == 0 || LockRegions(0, whole, &r1, &n1, &r2, &n2) != platform::DS_OK) return;
-    Fill(r1, n1, loop);
+    Fill(0, r1, n1, loop);
     dsBuffer->Unlock(r1, n1, r2, n2);
 }
 
@@ -316,7 +349,7 @@ int CSoundBuffer::Restore() {
     }
     Kill();
     dsBuffer.reset();
-    paused = 0;
+    paused = false;
     if (kind == kStatic && !fileName.empty()) LoadFromFile(device_, fileName);
     return 0;
 }
@@ -329,7 +362,7 @@ int CSoundBuffer::SetVolume(std::int32_t v) {
     return dsBuffer->SetVolume(v);
 }
 
-void CSoundBuffer::SetMute(int on) {
+void CSoundBuffer::SetMute(bool on) {
     CLockGuard guard(lock);
     muted = on;
     if (dsBuffer) dsBuffer->SetVolume(on ? platform::DSBVOLUME_MIN : volume);
@@ -340,12 +373,12 @@ void CSoundBuffer::SetPan(std::int32_t p) {
     if (dsBuffer) dsBuffer->SetPan(p);
 }
 
-int CSoundBuffer::IsPaused() const {
+bool CSoundBuffer::IsPaused() const {
     CLockGuard guard(lock);
     return paused;
 }
 
-int CSoundBuffer::IsMuted() const {
+bool CSoundBuffer::IsMuted() const {
     CLockGuard guard(lock);
     return muted;
 }
@@ -370,11 +403,11 @@ std::int32_t CSoundBuffer::Volume() const {
     return volume;
 }
 
-int CSoundBuffer::IsPlaying() {
+bool CSoundBuffer::IsPlaying() {
     CLockGuard guard(lock);
     std::uint32_t status = 0;
-    if (!dsBuffer || dsBuffer->GetStatus(&status) != platform::DS_OK) return 0;
-    return (status & platform::DSBSTATUS_PLAYING) ? 1 : 0;
+    if (!dsBuffer || dsBuffer->GetStatus(&status) != platform::DS_OK) return false;
+    return (status & platform::DSBSTATUS_PLAYING);
 }
 
 int CSoundBuffer::ReadStream() {
@@ -391,9 +424,11 @@ int CSoundBuffer::ReadStream() {
     }
     if (play == 0 && write == 0) return kCursorsAtZero;
     if (writePos == size) writePos = 0;
-    // Everything from the last write up to the play cursor has been played: write it anew.
+    // Everything from the last write up to the play cursor has been played: write it anew, to
+    // be played after the rest of the ring.
     const std::uint32_t offset = writePos;
     const std::uint32_t amount = play > writePos ? play - writePos : size - writePos + play;
+    const std::uint64_t at = PlayedTo(play) + size - amount;
     writePos += amount;
     if (writePos > size) writePos -= size;
     if (!dsBuffer) return kBufferGone;
@@ -408,8 +443,8 @@ int CSoundBuffer::ReadStream() {
             static_cast<int>(hr), static_cast<int>(offset), static_cast<int>(amount));
         return kLockFailed;
     }
-    const int result = Fill(r1, n1, loop);
-    if (r2 && n2) Fill(r2, n2, loop);
+    const int result = Fill(at, r1, n1, loop);
+    if (r2 && n2) Fill(at + n1, r2, n2, loop);
     if (dsBuffer->Unlock(r1, n1, r2, n2) != platform::DS_OK) {
         LogText(u8"CSoundBuffer::ReadStreamのUnlock()に失敗");
         return kUnlockFailed;
@@ -424,18 +459,18 @@ void CSoundBuffer::RefillTick(std::uint32_t id, void* argument) {
     CLockGuard guard(buffer->lock);
     // Killed while this tick waited for the lock.
     if (buffer->IsArmed() != id) return;
-    if (buffer->ReadStream() == kDataEnded) {
-        if (buffer->silentTicks > 1) {
-            std::uint32_t play = 0;
-            std::uint32_t write = 0;
-            if (buffer->dsBuffer) buffer->dsBuffer->GetCurrentPosition(&play, &write);
-            ErrorLog().Log("CSoundBufferStream SILENCE!! but... a = %d b = %d",
-                           static_cast<int>(play), static_cast<int>(write));
-            buffer->Reset();
-            if (buffer->endCallback) buffer->endCallback(buffer, buffer->endArgument);
-            return;
-        }
-        ++buffer->silentTicks;
+    buffer->ReadStream();
+    // A sound that has ended stops as soon as its last byte has played; the tick before that is
+    // timed to come then.
+    if (buffer->PlayedToTheEnd()) {
+        std::uint32_t play = 0;
+        std::uint32_t write = 0;
+        buffer->dsBuffer->GetCurrentPosition(&play, &write);
+        buffer->Reset();
+        ErrorLog().Log("CSoundBufferStream SILENCE!! but... a = %d b = %d", static_cast<int>(play),
+                       static_cast<int>(write));
+        if (buffer->endCallback) buffer->endCallback(buffer, buffer->endArgument);
+        return;
     }
-    buffer->Arm(kRefillMs, &RefillTick, buffer);
+    buffer->Arm(buffer->NextTickMs(), &RefillTick, buffer);
 }

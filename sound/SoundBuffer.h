@@ -38,6 +38,7 @@ class CSoundBuffer : public CMultiMediaTimer {
     static constexpr int kNoBuffer = 15;
     static constexpr int kCursorsAtZero = 16;
     static constexpr int kDataEnded = 99;
+    static constexpr std::uint64_t kNoEnd = UINT64_MAX;
 
     CSoundBuffer() = default;
     ~CSoundBuffer() override;
@@ -58,12 +59,12 @@ class CSoundBuffer : public CMultiMediaTimer {
     int Restore();
     // 1 when `v` is outside 0 ... -10000; else the device's result (0 without a device buffer).
     int SetVolume(std::int32_t v);
-    void SetMute(int on);
+    void SetMute(bool on);
     void SetPan(std::int32_t p);
-    int IsPlaying();
+    bool IsPlaying();
     // The fields, read under the lock (the refill timer changes them too).
-    int IsPaused() const;
-    int IsMuted() const;
+    bool IsPaused() const;
+    bool IsMuted() const;
     int Loop() const;
     int Kind() const;
     platform::MixerBuffer* Handle() const;
@@ -79,7 +80,18 @@ class CSoundBuffer : public CMultiMediaTimer {
     static void RefillTick(std::uint32_t id, void* argument);
     void BeginCreation();
     void CloseDecoders();
-    int Fill(std::uint8_t* destination, std::uint32_t n, int withLoop);
+    // Fills `n` bytes that play from byte `at` of the sound on; when the data ends inside them,
+    // notes where.
+    int Fill(std::uint64_t at, std::uint8_t* destination, std::uint32_t n, int withLoop);
+    // The bytes the play cursor has gone through since playback started: up to the cursor
+    // position `play`, or up to where the cursor is now.
+    std::uint64_t PlayedTo(std::uint32_t play);
+    std::uint64_t Played();
+    // Whether a stream that does not loop has played its data to the end.
+    bool PlayedToTheEnd();
+    // The delay of the next refill: half a second, or the time until the data's end if sooner
+    // (while playing).
+    std::uint32_t NextTickMs();
     // Locks `bytes` at `offset`, restoring the buffer and trying once more when it was lost.
     std::int32_t LockRegions(std::uint32_t offset, std::uint32_t bytes, std::uint8_t** r1,
                              std::uint32_t* n1, std::uint8_t** r2, std::uint32_t* n2);
@@ -92,13 +104,16 @@ class CSoundBuffer : public CMultiMediaTimer {
     void* endArgument = nullptr;
     EndCallback endCallback = nullptr;
     std::uint32_t playStart = 0;
-    std::int32_t paused = 0;
+    bool paused = false;
     std::uint32_t size = 0;
     mutable CCriticalSection lock;
     std::unique_ptr<platform::MixerBuffer> dsBuffer;
-    std::int32_t muted = 0;
+    bool muted = false;
     std::int32_t volume = 0;
-    std::int32_t silentTicks = 0;
+    // Stream: the bytes played up to the last look at the play cursor (which must come round at
+    // least once a ring, as every refill does), and where the sound's data ends in that count.
+    std::uint64_t played = 0;
+    std::uint64_t dataEnd = kNoEnd;
     std::int32_t kind = kEmpty;
     CMp3 mp3;
     COggVorbis ogg;

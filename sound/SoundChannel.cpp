@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/TKSApp.h"
 #include "base/FrameTimer.h"
 #include "resource/Archive.h"
 #include "sound/SoundManager.h"
+#include "task/TaskHost.h"
 
 namespace {
 constexpr std::size_t kMaxName = 259;
@@ -21,7 +21,7 @@ CSoundChannel::CSoundChannel() {
 
 CSoundChannel::~CSoundChannel() {
     // A channel destroyed mid-fade (at shutdown) leaves the task list at once.
-    if (theApp && theApp->tasks.Contains(this)) {
+    if (InTaskList(*this)) {
         prev->next = next;
         next->prev = prev;
         prev = next = nullptr;
@@ -30,11 +30,11 @@ CSoundChannel::~CSoundChannel() {
 }
 
 bool CSoundChannel::IsFading() const {
-    return theApp && theApp->tasks.Contains(this) && !killed;
+    return InTaskList(*this) && !killed;
 }
 
 void CSoundChannel::CancelFade() {
-    if (theApp && theApp->tasks.Contains(this)) buffer.SetVolume(fadeTarget);
+    if (InTaskList(*this)) buffer.SetVolume(fadeTarget);
 }
 
 void CSoundChannel::StopFadeTask() {
@@ -196,6 +196,6 @@ void CSoundChannel::Close() {
     buffer.Release();
 }
 
-int CSoundChannel::IsPlaying() {
+bool CSoundChannel::IsPlaying() {
     return buffer.IsPlaying();
 }

@@ -35,7 +35,7 @@ class CSoundChannel : public CAppTask {
     void StopNow();
     void PauseToggle();
     void Close();
-    int IsPlaying();
+    bool IsPlaying();
     bool IsFading() const;
 
     std::int32_t WndProc(WindowId, std::uint32_t, std::uint32_t, std::int32_t) override {

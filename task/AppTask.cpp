@@ -3,14 +3,14 @@
 #include "task/TaskHost.h"
 
 void CAppTask::StartTask(std::uint32_t taskPriority) {
-    TaskHost()->Dispatcher().Add(this, 0);
+    TaskHost()->Dispatcher().Add(this, false);
     TaskHost()->Tasks().Add(this, taskPriority);
     token.SetWaiting(false);
 }
 
 void CAppTask::EndTask() {
-    killed = 1;
-    removeRequested = 1;
+    killed = true;
+    removeRequested = true;
     token.SetWaiting(true);
     token.Signal();
 }

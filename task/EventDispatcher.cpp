@@ -4,17 +4,17 @@
 
 #include "platform/System.h"
 
-int CEventDispatcher::Add(CEventListener* listener, std::int32_t persistent) {
+bool CEventDispatcher::Add(CEventListener* listener, bool persistent) {
     std::lock_guard lock(mutex_);
-    if (count_ == kMaxListeners) return 0;
+    if (count_ == kMaxListeners) return false;
     if (IsRegistered(listener)) {
-        listener->removeRequested = 0;
-        return 1;
+        listener->removeRequested = false;
+        return true;
     }
     listener->persistent = persistent;
     listeners_.push_back(listener);
     ++count_;
-    return 1;
+    return true;
 }
 
 bool CEventDispatcher::IsRegistered(const CEventListener* listener) const {
@@ -29,7 +29,7 @@ std::int32_t CEventDispatcher::Dispatch(WindowId window, std::uint32_t message,
         std::lock_guard lock(mutex_);
         ++depth_;
         for (CEventListener* listener : listeners_) {
-            if (listener->removeRequested != 0 || listener->disabled != 0) continue;
+            if (listener->removeRequested || listener->disabled) continue;
             result = listener->WndProc(window, message, wParam, lParam);
             if (result != 0) break;
         }
@@ -43,22 +43,21 @@ std::int32_t CEventDispatcher::Dispatch(WindowId window, std::uint32_t message,
 void CEventDispatcher::Purge() {
     for (auto it = listeners_.begin(); it != listeners_.end();) {
         CEventListener* listener = *it;
-        if (listener->removeRequested == 0) {
+        if (!listener->removeRequested) {
             ++it;
             continue;
         }
-        listener->removeRequested = 0;
-        if (listener->persistent != 1) listener->disabled = 0;
+        listener->removeRequested = false;
+        if (!listener->persistent) listener->disabled = false;
         it = listeners_.erase(it);
         --count_;
     }
 }
 
-void CEventDispatcher::SetDisabledByGroup(std::uint32_t low, std::uint32_t high,
-                                          std::int32_t value) {
+void CEventDispatcher::SetDisabledByGroup(std::uint32_t low, std::uint32_t high, bool value) {
     std::lock_guard lock(mutex_);
     for (CEventListener* listener : listeners_) {
-        if (listener->group >= low && listener->group <= high && listener->persistent != 1) {
+        if (listener->group >= low && listener->group <= high && !listener->persistent) {
             listener->disabled = value;
         }
     }

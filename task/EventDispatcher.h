@@ -9,11 +9,12 @@ class CEventDispatcher {
   public:
     static constexpr int kMaxListeners = 256;
 
-    // 0 when full; 1 otherwise (also when already registered: a pending removal is cancelled).
-    int Add(CEventListener* listener, std::int32_t persistent);
+    // False when full; true otherwise (also when already registered: a pending removal is
+    // cancelled).
+    bool Add(CEventListener* listener, bool persistent);
     std::int32_t Dispatch(WindowId window, std::uint32_t message, std::uint32_t wParam,
                           std::int32_t lParam);
-    void SetDisabledByGroup(std::uint32_t low, std::uint32_t high, std::int32_t value);
+    void SetDisabledByGroup(std::uint32_t low, std::uint32_t high, bool value);
     // A dialog's dispatcher answers 0 where a plain window's would call the default procedure.
     void SetDialog(bool dialog) { dialog_ = dialog; }
     int Count() const { return count_; }

@@ -24,19 +24,19 @@ std::int32_t CMouse::WndProc(WindowId window, std::uint32_t message, std::uint32
             break;
         case platform::WM_LBUTTONDOWN:
             platform::Sys().CaptureMouse(window, true);
-            m.leftDown = 1;
+            m.leftDown = true;
             break;
         case platform::WM_LBUTTONUP:
             platform::Sys().CaptureMouse(window, false);
-            m.leftDown = 0;
+            m.leftDown = false;
             break;
         case platform::WM_RBUTTONDOWN:
             platform::Sys().CaptureMouse(window, true);
-            m.rightDown = 1;
+            m.rightDown = true;
             break;
         case platform::WM_RBUTTONUP:
             platform::Sys().CaptureMouse(window, false);
-            m.rightDown = 0;
+            m.rightDown = false;
             break;
         default:
             break;

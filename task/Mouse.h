@@ -8,8 +8,8 @@ struct MouseState {
     std::uint32_t x = 0;  // client coordinates of the last move, as unsigned 16-bit words
     std::uint32_t y = 0;
     std::uint32_t moveKeys = 0;  // MK_* flags of the last move
-    std::int32_t leftDown = 0;
-    std::int32_t rightDown = 0;
+    bool leftDown = false;
+    bool rightDown = false;
 };
 
 MouseState& Mouse();

@@ -5,19 +5,19 @@ CTask::CTask() {
 }
 
 void CTask::Exec(int phase) {
-    if (killed == 0 && paused == 0) (this->*procs[phase])();
+    if (!killed && !paused) (this->*procs[phase])();
 }
 
 void CWaitToken::Signal() {
     if (!notify) return;
-    notify->signalled = 1;
+    notify->signalled = true;
     notify = nullptr;
 }
 
 bool CWaitToken::StillWaiting() {
-    if (signalled == 1) {
-        waiting = 0;
-        signalled = 0;
+    if (signalled) {
+        waiting = false;
+        signalled = false;
     }
-    return waiting == 1;
+    return waiting;
 }

@@ -31,9 +31,9 @@ class CTask {
         procs[phase] = static_cast<Proc>(proc);
     }
 
-    std::int32_t paused = 0;
-    std::int32_t killed = 0;
-    std::int32_t autoDelete = 0;
+    bool paused = false;
+    bool killed = false;
+    bool autoDelete = false;  // the task list destroys the task once it has ended
     std::string name = "DefaultName";
     std::array<Proc, kPhases> procs;
     std::uint32_t priority = 0;
@@ -52,9 +52,9 @@ class CEventListener {
                                  std::int32_t lParam) = 0;
 
     std::string listenerName = "Default Name";
-    std::int32_t removeRequested = 0;
-    std::int32_t disabled = 0;
-    std::int32_t persistent = 0;
+    bool removeRequested = false;
+    bool disabled = false;
+    bool persistent = false;  // stays enabled when its group is disabled
     std::uint32_t group = 0x80000000;
 };
 
@@ -62,15 +62,15 @@ class CWaitToken {
   public:
     void SetNotify(CWaitToken* token) { notify = token; }
     void SetWaiting(bool b) { waiting = b; }
-    bool IsWaiting() const { return waiting != 0; }
+    bool IsWaiting() const { return waiting; }
     void SetSignalled(bool b) { signalled = b; }
-    bool IsSignalled() const { return signalled != 0; }
+    bool IsSignalled() const { return signalled; }
     // Tells the token in `notify` that this task has ended, once.
     void Signal();
     // The start of a waiting task's frame: consumes a signal; true while still waiting.
     bool StillWaiting();
 
     CWaitToken* notify = nullptr;
-    std::uint8_t waiting = 0;
-    std::uint8_t signalled = 0;
+    bool waiting = false;
+    bool signalled = false;
 };

@@ -1,13 +1,5 @@
 #include "task/TaskHost.h"
 
-namespace {
-CTaskHost* host = nullptr;
-}  // namespace
-
-CTaskHost* TaskHost() {
-    return host;
-}
-
-void SetTaskHost(CTaskHost* frame) {
-    host = frame;
+bool InTaskList(const CTask& task) {
+    return TaskHost() && TaskHost()->Tasks().Contains(&task);
 }

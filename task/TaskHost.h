@@ -1,7 +1,8 @@
 #pragma once
-// The application frame as tasks see it: the task list they run in and the dispatcher of the
-// main window. The frame registers itself when it is made and leaves when it goes, so the task
-// framework never reaches up into the application.
+// The application frame as tasks see it: the main window, its dispatcher and the task list tasks
+// run in. The frame registers itself (base::Host<CTaskHost>) when it is made and leaves when it
+// goes, so the task framework never reaches up into the application.
+#include "base/Host.h"
 #include "task/EventDispatcher.h"
 #include "task/TaskList.h"
 
@@ -10,8 +11,14 @@ class CTaskHost {
     virtual ~CTaskHost() = default;
     virtual CTaskList& Tasks() = 0;
     virtual CEventDispatcher& Dispatcher() = 0;
+    // The main window: the owner of message boxes; 0 before it exists.
+    virtual WindowId Window() const = 0;
 };
 
 // The registered frame, or null while there is none.
-CTaskHost* TaskHost();
-void SetTaskHost(CTaskHost* host);
+inline CTaskHost* TaskHost() {
+    return base::Host<CTaskHost>::Get();
+}
+
+// True when a frame is registered and its task list holds `task`.
+bool InTaskList(const CTask& task);

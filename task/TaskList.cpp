@@ -13,10 +13,10 @@ CTaskList::~CTaskList() {
     Clear();
 }
 
-int CTaskList::Add(CTask* task, std::uint32_t priority) {
+CTaskList::AddResult CTaskList::Add(CTask* task, std::uint32_t priority) {
     // Priority 0 would have no node to follow; the head's own priority is refused like the tail's.
-    if (priority == 0xFFFFFFFF || priority == 0) return 1;
-    if (Contains(task)) return 2;
+    if (priority == 0xFFFFFFFF || priority == 0) return AddResult::Refused;
+    if (Contains(task)) return AddResult::AlreadyLinked;
     CTask* after = &head_;
     for (CTask* node = &head_; node; node = node->next) {
         if (node->priority < priority) after = node;
@@ -26,18 +26,18 @@ int CTaskList::Add(CTask* task, std::uint32_t priority) {
     task->next = after->next;
     after->next->prev = task;
     after->next = task;
-    return 0;
+    return AddResult::Added;
 }
 
-int CTaskList::AddOwned(CTask* task, std::uint32_t priority, std::int32_t autoDelete) {
-    int result = Add(task, priority);
-    if (result == 0) task->autoDelete = autoDelete;
+CTaskList::AddResult CTaskList::AddOwned(CTask* task, std::uint32_t priority, bool autoDelete) {
+    const AddResult result = Add(task, priority);
+    if (result == AddResult::Added) task->autoDelete = autoDelete;
     return result;
 }
 
-int CTaskList::AddOwned(std::unique_ptr<CTask> task, std::uint32_t priority) {
-    int result = AddOwned(task.get(), priority, 1);
-    if (result == 0) task.release();  // the list destroys it once it has ended
+CTaskList::AddResult CTaskList::AddOwned(std::unique_ptr<CTask> task, std::uint32_t priority) {
+    const AddResult result = AddOwned(task.get(), priority, true);
+    if (result == AddResult::Added) task.release();  // the list destroys it once it has ended
     return result;
 }
 
@@ -56,25 +56,23 @@ void CTaskList::Run(int phase) {
     }
     for (CTask* node = head_.next; node && node != &tail_;) {
         CTask* following = node->next;
-        if (node->killed != 0) {
-            node->killed = 0;
-            node->paused = 0;
+        if (node->killed) {
+            node->killed = false;
+            node->paused = false;
             Unlink(node);
         }
         node = following;
     }
 }
 
-int CTaskList::Unlink(CTask* task) {
-    if (!task->next) return 2;
-    if (!task->prev) return 1;
+void CTaskList::Unlink(CTask* task) {
+    if (!task->next || !task->prev) return;
     task->prev->next = task->next;
     task->next->prev = task->prev;
-    if (task->autoDelete == 0) return 0;
-    task->autoDelete = 0;
+    if (!task->autoDelete) return;
+    task->autoDelete = false;
     released_.push_back(task);
     releasedThisSweep_ = true;
-    return 3;
 }
 
 void CTaskList::EndFrame() {
@@ -84,7 +82,7 @@ void CTaskList::EndFrame() {
 void CTaskList::Clear() {
     for (CTask* node = &head_; node;) {
         CTask* following = node->next;
-        node->killed = 0;
+        node->killed = false;
         if (node->prev && node->next) Unlink(node);
         node = following;
     }
@@ -97,7 +95,7 @@ void CTaskList::DestroyReleased() {
     for (CTask* task : doomed) delete task;  // the list took ownership when it released the task
 }
 
-void CTaskList::SetPausedByPriority(std::uint32_t low, std::uint32_t high, std::int32_t value) {
+void CTaskList::SetPausedByPriority(std::uint32_t low, std::uint32_t high, bool value) {
     for (CTask* node = &head_; node; node = node->next) {
         if (node->priority >= low && node->priority <= high) node->paused = value;
     }

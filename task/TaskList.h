@@ -13,20 +13,22 @@ class CTaskList {
     CTaskList(const CTaskList&) = delete;
     CTaskList& operator=(const CTaskList&) = delete;
 
-    // 0 added; 1 refused (priority 0 or 0xFFFFFFFF); 2 already linked.
-    int Add(CTask* task, std::uint32_t taskPriority);
-    int AddOwned(CTask* task, std::uint32_t taskPriority, std::int32_t autoDelete);
-    int AddOwned(std::unique_ptr<CTask> task, std::uint32_t taskPriority);
+    enum class AddResult { Added, Refused, AlreadyLinked };
+
+    // Refused for priority 0 or 0xFFFFFFFF.
+    AddResult Add(CTask* task, std::uint32_t taskPriority);
+    AddResult AddOwned(CTask* task, std::uint32_t taskPriority, bool autoDelete);
+    AddResult AddOwned(std::unique_ptr<CTask> task, std::uint32_t taskPriority);
     bool Contains(const CTask* task) const;
     void Run(int phase);
     void EndFrame();
     void Clear();
-    void SetPausedByPriority(std::uint32_t low, std::uint32_t high, std::int32_t value);
+    void SetPausedByPriority(std::uint32_t low, std::uint32_t high, bool value);
 
     const CTask* Head() const { return &head_; }
 
   private:
-    int Unlink(CTask* task);
+    void Unlink(CTask* task);
     void DestroyReleased();
 
     CTask head_;

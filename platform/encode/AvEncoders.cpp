@@ -7,6 +7,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -46,8 +47,13 @@ bool EncodeAudio(AVCodecContext* c, const PcmAudio& audio, Sink sink) {
         }
         return true;
     };
+    // A codec that takes a short last frame gets exactly the samples there are, so that the
+    // padding it declares is its own; others get the last frame filled up with silence.
+    const bool shortLast = (c->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) != 0;
     for (std::size_t done = 0; done < total; done += c->frame_size) {
-        const int n = c->frame_size;
+        const int n = shortLast
+                          ? static_cast<int>(std::min<std::size_t>(c->frame_size, total - done))
+                          : c->frame_size;
         frame->nb_samples = n;
         frame->format = c->sample_fmt;
         av_channel_layout_copy(&frame->ch_layout, &c->ch_layout);
@@ -74,15 +80,46 @@ bool EncodeAudio(AVCodecContext* c, const PcmAudio& audio, Sink sink) {
 
 }  // namespace
 
+// The packets go through the MP3 muxer into memory (a seekable buffer), so that the file opens
+// with the Info frame that declares the encoder's delay and padding, as LAME's own files do; no
+// ID3 tag is written.
 std::optional<std::vector<std::uint8_t>> EncodeMp3(const PcmAudio& audio, int bitrate) {
     CodecContext c = OpenAudioEncoder("libmp3lame", audio.rate, audio.channels, bitrate);
-    if (!c) return std::nullopt;
-    std::vector<std::uint8_t> out;
+    AVFormatContext* format = nullptr;
+    if (!c || avformat_alloc_output_context2(&format, nullptr, "mp3", nullptr) < 0) {
+        return std::nullopt;
+    }
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> formatOwner(
+        format, [](AVFormatContext* f) {
+            if (f->pb) {
+                std::uint8_t* bytes = nullptr;
+                avio_close_dyn_buf(f->pb, &bytes);
+                av_free(bytes);
+            }
+            avformat_free_context(f);
+        });
+    format->flags |= AVFMT_FLAG_BITEXACT;
+    AVStream* stream = avformat_new_stream(format, nullptr);
+    if (!stream || avcodec_parameters_from_context(stream->codecpar, c.get()) < 0) {
+        return std::nullopt;
+    }
+    stream->time_base = c->time_base;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "id3v2_version", "0", 0);
+    const bool opened =
+        avio_open_dyn_buf(&format->pb) >= 0 && avformat_write_header(format, &options) >= 0;
+    av_dict_free(&options);
+    if (!opened) return std::nullopt;
     const bool ok = EncodeAudio(c.get(), audio, [&](AVPacket* p) {
-        out.insert(out.end(), p->data, p->data + p->size);
-        return true;
+        av_packet_rescale_ts(p, c->time_base, stream->time_base);
+        return av_write_frame(format, p) >= 0;
     });
-    if (!ok) return std::nullopt;
+    if (!ok || av_write_trailer(format) < 0) return std::nullopt;
+    std::uint8_t* bytes = nullptr;
+    const int size = avio_close_dyn_buf(format->pb, &bytes);
+    format->pb = nullptr;
+    std::vector<std::uint8_t> out(bytes, bytes + std::max(size, 0));
+    av_free(bytes);
     return out;
 }
 

@@ -52,4 +52,18 @@ std::uint32_t VirtualKeyFromSdl(SDL_Keycode key) {
     }
 }
 
+std::uint32_t KeyRouter::Route(std::uint32_t key, bool down, bool alt, bool uiOpen) {
+    if (down) {
+        if (uiOpen) {
+            pressedInUi_.insert(key);
+            return 0;
+        }
+        if (alt) pressedWithAlt_.insert(key);
+        return alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    }
+    const bool system = pressedWithAlt_.erase(key) > 0 || alt;
+    if (pressedInUi_.erase(key) > 0 || uiOpen) return 0;
+    return system ? WM_SYSKEYUP : WM_KEYUP;
+}
+
 }  // namespace platform

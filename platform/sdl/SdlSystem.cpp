@@ -18,6 +18,7 @@
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlPresenter.h"
 #include "platform/sdl/SdlUi.h"
+#include "platform/sdl/X11Window.h"
 
 namespace platform {
 namespace {
@@ -92,7 +93,7 @@ class SdlSystem final : public System {
         if (!window_) return;
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         SDL_ShowWindow(window_);
-        SDL_RaiseWindow(window_);
+        bringToFront_ = true;
         exposed_ = true;
     }
 
@@ -146,12 +147,16 @@ class SdlSystem final : public System {
 
     void SetFullScreen(WindowId, bool on) override {
         if (!window_) return;
+        const bool leaving = fullScreen_ && !on;
+        if (on && !fullScreen_) windowedCorner_ = OuterCorner();
         fullScreen_ = on;
         menuShown_ = false;
         SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        if (!on) {
+        // Full screen is the window manager's to give; without one the window takes the screen.
+        if (on && OnXWithoutWindowManager(window_)) CoverArea(window_, DisplayBounds());
+        if (leaving) {
             SDL_SetWindowSize(window_, clientWidth_, clientHeight_ + WindowBarHeight());
-            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            MoveOuterCorner(windowedCorner_);
         }
         presenter_->SetLayout(on, WindowBarHeight());
         exposed_ = true;
@@ -230,6 +235,29 @@ class SdlSystem final : public System {
     static constexpr int kOwnBoxWidth = 640;
     static constexpr int kOwnBoxHeight = 240;
 
+    // The window's top-left corner with the frame a window manager draws around it. SDL places
+    // the client area, by the frame sizes it knows at the time: none just after full screen.
+    SDL_Point OuterCorner() const {
+        SDL_Point corner{0, 0};
+        int top = 0;
+        int left = 0;
+        SDL_GetWindowPosition(window_, &corner.x, &corner.y);
+        SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr);
+        return SDL_Point{corner.x - left, corner.y - top};
+    }
+    void MoveOuterCorner(SDL_Point corner) {
+        int top = 0;
+        int left = 0;
+        SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr);
+        SDL_SetWindowPosition(window_, corner.x + left, corner.y + top);
+    }
+
+    SDL_Rect DisplayBounds() const {
+        SDL_Rect bounds{0, 0, DesktopMode().w, DesktopMode().h};
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds);
+        return bounds;
+    }
+
     static SDL_DisplayMode DesktopMode() {
         SDL_DisplayMode mode{};
         if (SDL_GetDesktopDisplayMode(0, &mode) != 0) mode.w = mode.h = 0;
@@ -265,12 +293,18 @@ class SdlSystem final : public System {
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
                 ui_->ProcessEvent(event);
+                // The box's keys never reach the game, nor do their releases after it closed.
+                if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+                    TranslateKey(event.key, true);
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN) answer = IDOK;
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
                     answer = box.okCancel ? IDCANCEL : IDOK;
                 }
-                if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+                if (event.type == SDL_WINDOWEVENT &&
+                    event.window.event == SDL_WINDOWEVENT_EXPOSED) {
                     all = true;
+                    FirstOnScreen();
+                }
             }
             presenter_->Compose(BuildFrame({}, &box, &answer), all);
             all = false;
@@ -396,19 +430,30 @@ class SdlSystem final : public System {
                 break;
             }
             case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                const std::uint32_t key = VirtualKeyFromSdl(e.key.keysym.sym);
-                if (!key) break;
-                const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-                const bool down = e.type == SDL_KEYDOWN;
-                const std::uint32_t message =
-                    alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-                Post(message, key, 0);
+            case SDL_KEYUP:
+                TranslateKey(e.key, ui_ && ui_->PopupOpen());
                 break;
-            }
             default:
                 break;
         }
+    }
+
+    // Posts the key's message unless the key belongs to an open menu or box.
+    void TranslateKey(const SDL_KeyboardEvent& k, bool uiOpen) {
+        const std::uint32_t key = VirtualKeyFromSdl(k.keysym.sym);
+        if (!key) return;
+        const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
+        const std::uint32_t message = keys_.Route(key, k.type == SDL_KEYDOWN, alt, uiOpen);
+        if (message) Post(message, key, 0);
+    }
+
+    // The window shown at start-up comes to the front and takes the keyboard when it is first on
+    // the screen; before that a window manager may still be framing it.
+    void FirstOnScreen() {
+        if (!bringToFront_) return;
+        bringToFront_ = false;
+        SDL_RaiseWindow(window_);
+        SDL_SetWindowInputFocus(window_);
     }
 
     void TranslateWindowEvent(const SDL_WindowEvent& w) {
@@ -428,6 +473,7 @@ class SdlSystem final : public System {
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
                 exposed_ = true;
+                FirstOnScreen();
                 Post(WM_PAINT, 0, 0);
                 break;
             default:
@@ -449,9 +495,12 @@ class SdlSystem final : public System {
     bool fullScreen_ = false;
     bool menuShown_ = false;
     bool exposed_ = false;
+    bool bringToFront_ = false;  // shown at start-up, not yet raised and focused
     int clientWidth_ = 800;
     int clientHeight_ = 600;
-    std::uint32_t gameButtons_ = 0;  // MK_ flags of the buttons pressed over the client area
+    SDL_Point windowedCorner_{0, 0};  // where the window stood before full screen
+    std::uint32_t gameButtons_ = 0;   // MK_ flags of the buttons pressed over the client area
+    KeyRouter keys_;
     std::vector<std::uint32_t> icon_;
 };
 

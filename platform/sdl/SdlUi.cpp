@@ -19,6 +19,8 @@ namespace {
 
 constexpr float kFontSize = 14.0f;
 constexpr float kBarPaddingY = 3.0f;
+// An ideographic space (UTF-8): one character cell, the width of the check-mark column.
+constexpr const char* kMarkColumn = "\xE3\x80\x80";
 
 // The file of a Japanese sans-serif face, as fontconfig picks it.
 std::string JapaneseFontFile() {
@@ -131,6 +133,8 @@ void SdlUi::ProcessEvent(const SDL_Event& event) {
         pointer_ = ImVec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
     } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) {
         pointer_ = ImVec2(-FLT_MAX, -FLT_MAX);
+    } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE && popupOpen_) {
+        closeMenus_ = true;
     }
 }
 
@@ -173,37 +177,54 @@ ImDrawData* SdlUi::BuildFrame(const Menu* menu, const std::function<void(std::ui
     // The pointer as the window's own events place it (the backend's global query can lag).
     ImGui::GetIO().MousePos = pointer_;
     ImGui::NewFrame();
+    // Escape closes the open menus (a box answers it itself).
+    if (closeMenus_) ImGui::ClosePopupsExceptModals();
+    closeMenus_ = false;
     if (menu && ImGui::BeginMainMenuBar()) {
         ImGui::BeginDisabled(!choose);
-        DrawMenuItems(*menu, choose);
+        DrawMenuItems(*menu, choose, false);
         ImGui::EndDisabled();
         ImGui::EndMainMenuBar();
     }
     if (box) DrawBox(*box, answer);
-    overUi_ = box || ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) ||
-              ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+    popupOpen_ = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+    overUi_ = box || ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || popupOpen_;
     ImGui::Render();
     return ImGui::GetDrawData();
 }
 
 void SdlUi::DrawMenuItems(const std::vector<MenuItem>& items,
-                          const std::function<void(std::uint32_t)>& choose) {
+                          const std::function<void(std::uint32_t)>& choose, bool dropDown) {
+    // The items of a drop-down menu keep a column at their left for the check marks.
+    const char* markColumn = dropDown ? kMarkColumn : nullptr;
     for (size_t i = 0; i < items.size(); ++i) {
         const MenuItem& item = items[i];
         ImGui::PushID(static_cast<int>(i));
         if (item.textSjis.empty() && item.items.empty()) {
             ImGui::Separator();
         } else if (!item.items.empty()) {
-            if (ImGui::BeginMenu(Label(item).c_str(), !item.grayed)) {
-                DrawMenuItems(item.items, choose);
+            if (ImGui::BeginMenuEx(Label(item).c_str(), markColumn, !item.grayed)) {
+                DrawMenuItems(item.items, choose, true);
                 ImGui::EndMenu();
             }
-        } else if (ImGui::MenuItem(Label(item).c_str(), nullptr, item.checked, !item.grayed) &&
-                   choose) {
-            choose(item.id);
+        } else {
+            const ImVec2 corner = ImGui::GetCursorScreenPos();
+            if (ImGui::MenuItemEx(Label(item).c_str(), markColumn, nullptr, false, !item.grayed) &&
+                choose) {
+                choose(item.id);
+            }
+            if (item.checked && dropDown) DrawCheckMark(corner, item.grayed);
         }
         ImGui::PopID();
     }
+}
+
+void SdlUi::DrawCheckMark(ImVec2 corner, bool grayed) {
+    const float size = ImGui::GetFontSize();
+    const ImVec2 at(corner.x + size * 0.067f, corner.y + size * 0.067f);
+    ImGui::RenderCheckMark(ImGui::GetWindowDrawList(), at,
+                           ImGui::GetColorU32(grayed ? ImGuiCol_TextDisabled : ImGuiCol_Text),
+                           size * 0.866f);
 }
 
 void SdlUi::DrawBox(const BoxContent& box, int* answer) {

@@ -34,6 +34,8 @@ class SdlUi {
     void ProcessEvent(const SDL_Event& event);
     // Whether the pointer is over the menu bar, an open menu or a box.
     bool WantsMouse() const;
+    // Whether a menu or box is open: it takes every key.
+    bool PopupOpen() const { return popupOpen_; }
     // The menu bar's height in window pixels.
     int BarHeight() const;
 
@@ -49,8 +51,11 @@ class SdlUi {
     void SetRenderer(SDL_Renderer* renderer, int generation);
 
   private:
+    // `dropDown`: the items of a drop-down menu, not of the bar itself.
     void DrawMenuItems(const std::vector<MenuItem>& items,
-                       const std::function<void(std::uint32_t)>& choose);
+                       const std::function<void(std::uint32_t)>& choose, bool dropDown);
+    // The check mark in the column left of an item whose top-left corner is `corner`.
+    static void DrawCheckMark(ImVec2 corner, bool grayed);
     void DrawBox(const BoxContent& box, int* answer);
 
     SDL_Renderer* renderer_ = nullptr;
@@ -59,6 +64,8 @@ class SdlUi {
     std::vector<std::uint32_t> icon_;
     int iconSize_ = 0;
     bool overUi_ = false;
+    bool popupOpen_ = false;
+    bool closeMenus_ = false;             // Escape was pressed on an open menu
     ImVec2 pointer_{-FLT_MAX, -FLT_MAX};  // the pointer is over the bar or a box, or a menu is open
 };
 

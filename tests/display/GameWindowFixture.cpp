@@ -38,7 +38,7 @@ void GameWindowTest::Start(const WindowOptions& options) {
 
     app_ = std::make_unique<CGameApp>();
     ASSERT_TRUE(app_->ReadInstallInfo());
-    ASSERT_EQ(1, app_->Open(800, 600, 0, options.dibSwitch, res::StringResource(1)));
+    ASSERT_TRUE(app_->Open(800, 600, 0, options.dibSwitch, res::StringResource(1)));
     ASSERT_TRUE(app_->StartUp());
     // The tests draw into the back buffer themselves: the title screen that start-up began
     // leaves before its first frame.

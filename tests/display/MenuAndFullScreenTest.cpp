@@ -114,7 +114,7 @@ TEST_F(MenuAndFullScreenTest, LoadKeyActsOnlyWhileTheLoadItemIsEnabled) {
     title.WaitFor(saveLoad_);
     Send(platform::WM_COMMAND, kCommandLoad);
     EXPECT_EQ(1u, title.commands.size());
-    EXPECT_EQ(0, App().CanOpenMenuScreen());
+    EXPECT_FALSE(App().CanOpenMenuScreen());
     title.EndTask();
     Frame();
 }

@@ -10,12 +10,6 @@
 #include "platform/sdl/SdlPresenter.h"
 #include "platform/sdl/SdlUi.h"
 
-// The leak checker's suppressions for this program: fontconfig loses a little memory while it
-// parses its configuration files (inside the library, once per process).
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 constexpr int kBar = 20;

@@ -18,13 +18,15 @@ class PlayerModesTest : public StoryRun {
     void SetUp() override {
         box_.EnterEnvironment();
         FixtureGame game;
-        game.scriptFiles = {{"two.txt", "一頁目。\n<KW>\n二頁目。\n<KW>\n#\n"},
-                            {"voiced.txt", "<SndPlay voice01,v.wav>\n声のある頁。\n<KW>\n#\n"},
-                            {"silent.txt", "声のない頁。\n<KW>\n#\n"},
-                            {"flash.txt",
-                             "<TW 500>\n<SysLock ON>\n<Reversal ON>\n<UpDate>\n<TW 300>\n"
-                             "<Reversal OFF>\n<UpDate>\n<SysLock OFF>\n"
-                             "<SndStop bgm01,FADES,2000>\n一頁目。\n<KW>\n#\n"}};
+        game.scriptFiles = {
+            {"two.txt", "一頁目。\n<KW>\n二頁目。\n<KW>\n#\n"},
+            {"voiced.txt", "<SndPlay voice01,v.wav>\n声のある頁。\n<KW>\n#\n"},
+            {"silent.txt", "声のない頁。\n<KW>\n#\n"},
+            {"cross.txt", "<BgSetColor 10,20,30>\n<UpDate Cross,3000>\n一頁目。\n<KW>\n#\n"},
+            {"flash.txt",
+             "<TW 500>\n<SysLock ON>\n<Reversal ON>\n<UpDate>\n<TW 300>\n"
+             "<Reversal OFF>\n<UpDate>\n<SysLock OFF>\n"
+             "<SndStop bgm01,FADES,2000>\n一頁目。\n<KW>\n#\n"}};
         game.voices = {{"v.wav", OneSecondVoice()}};
         game.Write(box_.Dir() / "game");
     }
@@ -71,6 +73,13 @@ TEST_F(PlayerModesTest, SkippingStopsAtUnreadTextUnlessTheSettingsSayOtherwise) 
 TEST_F(PlayerModesTest, SkippingUnreadTextWhenTheSettingAllowsIt) {
     Settings(1);
     EXPECT_TRUE(SkipReachesTheEnd());
+}
+
+TEST_F(PlayerModesTest, AClickThatCutsATransitionShortLeavesAutoModeOn) {
+    Settings(0);
+    ASSERT_EQ(0,
+              Play("cross.txt", "at 1 keyup A\nat 10 lbuttonup 400 300\n", kFrameLimit).exitCode);
+    EXPECT_TRUE(Logged("CGameMain: the story ends"));
 }
 
 TEST_F(PlayerModesTest, SkipGoesThroughTimedWaitsAndLockedFlashesWithoutAClick) {

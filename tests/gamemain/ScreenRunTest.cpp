@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::uint32_t kBackground = 0x3C5A78;
 constexpr std::uint32_t kCharacter = 0xC82828;
-constexpr std::uint32_t kIcon = 0x00FF00;
+constexpr std::uint32_t kIcon = 0xFF00FF;  // the key colour, pure green, would not show
 
 int Red(std::uint32_t rgb) {
     return static_cast<int>(rgb >> 16);
@@ -23,23 +23,33 @@ class ScreenRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
         FixtureGame game;
-        game.scriptFiles = {{"scene.txt",
-                             "<WaitIcon ON>\n"
-                             "<WinFrame ON>\n"
-                             "<BgSet bg.bmp>\n"
-                             "<ChrSetXY 0,100,50>\n"
-                             "<ChrSet 0,ch.bmp>\n"
-                             "<UpDate>\n"
-                             "【アリス】\n"
-                             "「夕暮れの<WinRubi 港町,みなとまち>は、とても静かだ。」\n"
-                             "<KW>\n"
-                             "#\n"},
-                            {"pry01.txt", Overlapping("0,1")},
-                            {"pry10.txt", Overlapping("1,0")}};
+        game.scriptFiles = {
+            {"scene.txt",
+             "<WaitIcon ON>\n"
+             "<WinFrame ON>\n"
+             "<BgSet bg.bmp>\n"
+             "<ChrSetXY 0,100,50>\n"
+             "<ChrSet 0,ch.bmp>\n"
+             "<UpDate>\n"
+             "【アリス】\n"
+             "「夕暮れの<WinRubi 港町,みなとまち>は、とても静かだ。」\n"
+             "<KW>\n"
+             "#\n"},
+            {"name_plate.csv", "ケン,100,200\n"},
+            {"iconlist.csv", "no,name,file\n0,star,star.bmp\n"},
+            {"icon.txt", "<WinFrame ON>\n<BgSet bg.bmp>\n<UpDate>\nほし{star}です\n<KW>\n#\n"},
+            {"plate.txt",
+             "<WinFrame ON>\n<BgSet bg.bmp>\n<UpDate>\n【ケン】\nこんにちは。\n<KW>\n#\n"},
+            {"cross.txt",
+             "<BgSet bg.bmp>\n<UpDate>\n<TW 300>\n<BgSet ch2.bmp>\n<UpDate Cross,3000>\n"
+             "<TW 5000>\n#\n"},
+            {"pry01.txt", Overlapping("0,1")},
+            {"pry10.txt", Overlapping("1,0")}};
         game.pictures = {{"bg.bmp", SolidBmp(800, 600, 0x3C, 0x5A, 0x78)},
                          {"ch.bmp", SolidBmp(200, 300, 0xC8, 0x28, 0x28, 255)},
                          {"ch2.bmp", SolidBmp(200, 300, 0x28, 0x28, 0xC8, 255)},
-                         {"SYSWIN.BMP", SolidBmp(900, 400, 0, 0xFF, 0)}};
+                         {"SYSWIN.BMP", SolidBmp(900, 400, 0xFF, 0, 0xFF)},
+                         {"star.bmp", SolidBmp(25, 25, 0xF0, 0xD0, 0x10, 255)}};
         game.Write(box_.Dir() / "game");
     }
     // Two characters overlapping at x 150 to 299, with the drawing priorities given.
@@ -113,6 +123,47 @@ TEST_F(ScreenRunTest, ARightClickHidesTheWindowAndAClickShowsItAgain) {
     EXPECT_EQ(kBackground, shots[1].At(10, 580));
     EXPECT_EQ(0, WhitePixels(shots[1], 28, 463, 700, 520));
     EXPECT_GT(WhitePixels(shots[2], 28, 463, 700, 520), 100);
+}
+
+TEST_F(ScreenRunTest, TheMenusWindowOptionHidesAndShowsTheWindowAtOnce) {
+    const auto shots =
+        Shots("at 20 lbuttonup 400 300\nat 30 command 40104\nat 50 command 40104\n", {28, 40, 60});
+    ASSERT_EQ(3u, shots.size());
+    EXPECT_GT(WhitePixels(shots[0], 28, 463, 700, 520), 100);
+    EXPECT_EQ(kBackground, shots[1].At(10, 580));
+    EXPECT_EQ(0, WhitePixels(shots[1], 28, 463, 700, 520));
+    EXPECT_NE(kIcon, shots[1].At(714 + 36, 540 + 13)) << "no wait icon without the window";
+    EXPECT_GT(WhitePixels(shots[2], 28, 463, 700, 520), 100);
+}
+
+TEST_F(ScreenRunTest, ASpeakerOfTheNamePlateTableGetsThePlateAtItsPlace) {
+    const auto shots = Shots("", {25}, "plate.txt");
+    ASSERT_EQ(1u, shots.size());
+    EXPECT_GT(WhitePixels(shots[0], 100, 200, 500, 224), 20);
+    EXPECT_EQ(0, WhitePixels(shots[0], 0, 0, 800, 199));
+    EXPECT_EQ(0, WhitePixels(shots[0], 0, 225, 800, 460)) << "nothing at the window's top edge";
+}
+
+TEST_F(ScreenRunTest, EffectSkipTurnedOnMidStoryAppliesToTheNextTransition) {
+    const std::uint32_t blue = 0x2828C8;
+    // The second run keeps the setting the first one stored.
+    const auto crossing = Shots("", {20}, "cross.txt");
+    const auto skipped = Shots("at 5 command 40040\n", {20}, "cross.txt");
+    ASSERT_EQ(1u, skipped.size());
+    ASSERT_EQ(1u, crossing.size());
+    EXPECT_EQ(blue, skipped[0].At(100, 100)) << "the new picture at once";
+    EXPECT_NE(blue, crossing[0].At(100, 100)) << "without the setting the cross-fade runs";
+}
+
+TEST_F(ScreenRunTest, AnIconInTheTextShowsItsPicture) {
+    const auto shots = Shots("", {25}, "icon.txt");
+    ASSERT_EQ(1u, shots.size());
+    // After two 18-pixel characters from the text's left at 28, scaled to the character width;
+    // the window's blend may leave each channel a step below the picture's.
+    const std::uint32_t p = shots[0].At(28 + 36 + 9, 463 + 9);
+    EXPECT_NEAR(0xF0, Red(p), 2);
+    EXPECT_NEAR(0xD0, (p >> 8) & 0xFF, 2);
+    EXPECT_NEAR(0x10, p & 0xFF, 2);
 }
 
 TEST_F(ScreenRunTest, ChrSetPryDecidesWhichCharacterIsInFront) {

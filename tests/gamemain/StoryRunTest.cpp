@@ -51,17 +51,20 @@ class StoryRunTest : public StoryRun {
     void SetUp() override {
         box_.EnterEnvironment();
         FixtureGame game;
-        game.scriptFiles = {{"num.csv", kVariables},
-                            {"main.txt", kMain},
-                            {"sub.txt", kSub},
-                            {"end.txt", kEnd},
-                            {"open.txt", "text\n<Mov a,1>\n"},
-                            {"snd.txt",
-                             "<Mov a,7>\n<SndPlay voice01,v.ogg>\n<SndPlayIs voice01,a>\n"
-                             "<SndStop radio>\n#\n"},
-                            {"tw.txt", "<TW 1000>\n#\n"},
-                            {"page.txt", "text\n<KW>\n#\n"},
-                            {"lock.txt", "<SysLock ON>\ntext\n<KW>\n#\n"}};
+        game.scriptFiles = {
+            {"num.csv", kVariables},
+            {"main.txt", kMain},
+            {"sub.txt", kSub},
+            {"end.txt", kEnd},
+            {"open.txt", "text\n<Mov a,1>\n"},
+            {"snd.txt",
+             "<Mov a,7>\n<SndPlay voice01,v.ogg>\n<SndPlayIs voice01,a>\n"
+             "<SndStop radio>\n#\n"},
+            {"tw.txt", "<TW 1000>\n#\n"},
+            {"page.txt", "text\n<KW>\n#\n"},
+            {"lock.txt", "<SysLock ON>\ntext\n<KW>\n#\n"},
+            {"buttons.txt", "<WinFrame ON>\n<SystemIcon ON>\ntext\n<KW>\n#\n"},
+            {"moved.txt", "<WinFrame ON>\n<SystemIcon ON>\n<WinPos 0,0>\ntext\n<KW>\n#\n"}};
         game.Write(box_.Dir() / "game");
     }
 };
@@ -130,9 +133,13 @@ TEST_F(StoryRunTest, ClicksAndKeysAtTheWaits) {
          0, nullptr},
         {"a click shows the page, the next one advances", "page.txt",
          "at 3 lbuttonup 300 300\nat 5 lbuttonup 300 300\n", 10, nullptr},
-        {"the save button asks for the save screen instead of advancing", "page.txt",
+        {"the save button asks for the save screen instead of advancing", "buttons.txt",
          "at 3 mousemove 750 450\nat 3 lbuttonup 750 450\nat 5 lbuttonup 750 450\n", 0,
          "CGameMain: the save screen is not available yet (action 8)"},
+        {"without the frame the button area advances like anywhere else", "page.txt",
+         "at 3 lbuttonup 750 450\nat 5 lbuttonup 750 450\n", 10, nullptr},
+        {"with the window moved the button area advances", "moved.txt",
+         "at 6 lbuttonup 750 450\nat 8 lbuttonup 750 450\n", 13, nullptr},
         {"SysLock blocks clicks and keys", "lock.txt",
          "at 3 lbuttonup 300 300\nat 5 keyup RETURN\nat 7 lbuttonup 300 300\n", 0, nullptr},
         {"the wheel away from the player opens the backlog", "page.txt", "at 3 wheel 120\n", 0,

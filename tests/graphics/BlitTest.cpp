@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <tuple>
+#include <vector>
 
 #include "graphics/BlitTables.h"
 #include "graphics/DirectDrawManager.h"
+#include "graphics/SceneRenderer.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 
 using gt::Channels;
@@ -341,9 +344,13 @@ TEST_P(BlitTest, NoiseFillsPairsAndLeavesAnOddLastColumn) {
     EXPECT_NE(gt::Snapshot(s), first);
 }
 
-// lerp(a, b, f) and the bilinear sample, spelled out.
+// lerp(a, b, f) and the bilinear sample, spelled out: each term rounded down for bytes and
+// alpha, one rounding of the whole for the fields of the 16-bit formats.
 std::uint32_t RefLerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
     return a * (255 - f) / 255 + b * f / 255;
+}
+std::uint32_t RefFieldLerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+    return (a * (255 - f) + b * f) / 255;
 }
 
 TEST_P(BlitTest, ZoomAlphaBltSamplesBilinearlyAndBlends) {
@@ -375,8 +382,9 @@ TEST_P(BlitTest, ZoomAlphaBltSamplesBilinearlyAndBlends) {
                     auto sp = [&](int sx, int sy) {
                         return gt::Part(ch(), GetPixel(source, sx, sy), k);
                     };
-                    std::uint32_t s = RefLerp(RefLerp(sp(x0, y0), sp(x1, y0), fx),
-                                              RefLerp(sp(x0, y1), sp(x1, y1), fx), fy);
+                    auto lerp = ch().packed16 ? RefFieldLerp : RefLerp;
+                    std::uint32_t s = lerp(lerp(sp(x0, y0), sp(x1, y0), fx),
+                                           lerp(sp(x0, y1), sp(x1, y1), fx), fy);
                     std::uint32_t dp = gt::Part(ch(), d, k);
                     std::uint32_t ap = a == 0 ? 0 : a + 1;
                     parts[k] =
@@ -394,6 +402,39 @@ TEST_P(BlitTest, ZoomAlphaBltSamplesBilinearlyAndBlends) {
     EXPECT_EQ(target.ZoomAlphaBlt(0, 0, source, 512), kBltSourceLock);   // height 0
     EXPECT_EQ(target.ZoomAlphaBlt(20, 0, source, 1024), kBltNoSurface);  // clipped away
     EXPECT_EQ(gt::Snapshot(target), before);
+}
+
+// An opaque picture of one colour keeps its colour exactly at every zoom in every format. The
+// byte lerp of the 24/32-bit formats may lose a step at values other than 0 and 255, so only the
+// 16-bit formats (whose lerp makes up the whole before rounding) take every field value.
+TEST_P(BlitTest, ZoomAlphaBltKeepsTheColourOfAnOpaquePicture) {
+    std::vector<std::array<int, 3>> colours = {
+        {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {255, 0, 255}};
+    if (ch().packed16)
+        for (int v = 0; v < 256; v += 4) colours.push_back({v, 255 - v, (v * 5) & 0xFF});
+    for (int scale : {scene::ZoomScale(50), 700, 1100, scene::ZoomScale(200)}) {
+        for (const auto& [r, g, b] : colours) {
+            CDirectDrawSurface target, source;
+            Make(target, 30, 24);
+            ASSERT_EQ(source.Create(11, 9), 0);
+            source.FillRect(0, 0, 11, 9, r, g, b);
+            source.alpha.Fill(255);
+            gt::SetPath(mmx());
+            const std::uint32_t colour = gt::GetPixel(source, 0, 0);
+            ASSERT_EQ(target.ZoomAlphaBlt(1, 2, source, scale), kBltDone);
+            const int dw = 11 * scale / 1024, dh = 9 * scale / 1024;
+            int wrong = 0;
+            std::uint32_t seen = colour;
+            for (int y = 2; y < std::min(2 + dh, 24); ++y)
+                for (int x = 1; x < std::min(1 + dw, 30); ++x)
+                    if (std::uint32_t p = gt::GetPixel(target, x, y); p != colour) {
+                        ++wrong;
+                        seen = p;
+                    }
+            EXPECT_EQ(wrong, 0) << "colour " << r << "," << g << "," << b << " scale " << scale
+                                << std::hex << ": " << seen << " instead of " << colour;
+        }
+    }
 }
 
 TEST_P(BlitTest, StretchRotateAndParticleBlitsPlacePixels) {

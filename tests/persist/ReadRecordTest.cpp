@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "resource/Archive.h"
 #include "resource/ArchivePacker.h"
+#include "script/ScriptLexer.h"
 #include "tests/persist/PersistFixture.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/System.h"
 #include "resource/Archive.h"
 #include "resource/ArchivePacker.h"
+#include "sound/SoundBuffer.h"
 #include "sound/SoundChannels.h"
 #include "sound/SoundManager.h"
 #include "tests/sound/SoundFixtures.h"
@@ -54,6 +55,7 @@ class ChannelTest : public SoundTest {
             {"BGM01.ogg", OggOf(Tone(44100, 2, 8.0, kMusicHz))},
             {"se_bell.mp3", Mp3Of(Tone(44100, 2, 0.5, kEffectHz), 128000)},
             {"v001.wav", PcmWaveOf(Tone(22050, 1, 1.0, kVoiceHz))},
+            {"v002.wav", PcmWaveOf(Tone(22050, 1, 1.5, kVoiceHz))},
             {"short.ogg", OggOf(Tone(44100, 2, 0.3, kMusicHz))},
             {"noise.bin", std::vector<std::uint8_t>(4000, 0x5A)},
         };
@@ -247,6 +249,32 @@ TEST_F(ChannelTest, MusicIsLoweredWhileAVoicePlays) {
     ApplyChannelSetting(Bgm(), 1, -350);
     EXPECT_EQ(DeviceVolume(Bgm()), -10000);
     EXPECT_EQ(Bgm().buffer.Volume(), -350);
+}
+
+// A voice long enough to stream lowers the music until its last sample has played: the 1.5-second
+// voice started at 1 s lets the music up again at 2.5 s, and "SndPlayIs" sees it end then.
+TEST_F(ChannelTest, MusicComesBackAsSoonAsAStreamedVoiceEnds) {
+    ApplyChannelSetting(Bgm(), 0, -700);
+    SetChannelVolume(Bgm(), -700);
+    ASSERT_EQ(SndPlay(Bgm(), "BGM01.ogg", 1, false, 0), 0);
+    Frames(1000);
+    ASSERT_EQ(SndPlay(Voice(), "v002.wav", 0, false, 0), 0);
+    ASSERT_EQ(Voice().buffer.Kind(), CSoundBuffer::kStream);
+    auto frames = [&](std::uint32_t ms) {
+        for (std::uint32_t done = 0; done < ms; done += 10) {
+            LowerMusicDuringVoice(*channels, -700);
+            Frames(10);
+        }
+    };
+    frames(1490);
+    EXPECT_EQ(SndPlayIs(Voice()), 1);
+    EXPECT_TRUE(MusicLowered());
+    EXPECT_EQ(DeviceVolume(Bgm()), -1400);
+    frames(20);
+    EXPECT_EQ(SndPlayIs(Voice()), 0);
+    LowerMusicDuringVoice(*channels, -700);
+    EXPECT_FALSE(MusicLowered());
+    EXPECT_EQ(DeviceVolume(Bgm()), -700);
 }
 
 // The sound of a scene, kept in a WAVE file: music fading in, an MP3 effect, a voice that lowers

@@ -1,6 +1,8 @@
 // Ogg Vorbis from memory, the MPEG frame header and ID3 tags, and piecewise MP3 conversion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -213,10 +215,12 @@ TEST_F(Mp3Test, TagsAreNotAudio) {
     CAcm withTags;
     ASSERT_EQ(plain.Open(mp3.data(), static_cast<std::uint32_t>(mp3.size())), 0);
     ASSERT_EQ(withTags.Open(tagged.data(), static_cast<std::uint32_t>(tagged.size())), 0);
-    // The source starts 4 bytes into the first frame after the ID3v2 tag and stops before the ID3v1
-    // tag.
-    EXPECT_EQ(withTags.Source().data(), tagged.data() + 2000 + 4);
-    EXPECT_EQ(withTags.Source().size(), mp3.size() - 4);
+    // The file opens with an Info frame (417 bytes at 128 kbit/s and 44100 Hz, its tag after the
+    // 32 bytes of side information). The source starts at the first frame after it and stops
+    // before the ID3v1 tag.
+    ASSERT_EQ(std::memcmp(mp3.data() + 4 + 32, "Info", 4), 0);
+    EXPECT_EQ(withTags.Source().data(), tagged.data() + 2000 + 417);
+    EXPECT_EQ(withTags.Source().size(), mp3.size() - 417);
     EXPECT_EQ(withTags.Mp3Format().formatTag, platform::WAVE_FORMAT_MPEGLAYER3);
     EXPECT_EQ(withTags.Mp3Format().avgBytesPerSec, 16000u);
     ASSERT_EQ(plain.PcmBlock(), withTags.PcmBlock());
@@ -228,6 +232,97 @@ TEST_F(Mp3Test, TagsAreNotAudio) {
     ASSERT_EQ(plain.ConvertedLength(), withTags.ConvertedLength());
     EXPECT_EQ(0, std::memcmp(a.data(), b.data(), plain.ConvertedLength()));
     EXPECT_GT(Rms(Samples({a.data(), plain.ConvertedLength()}), 2000, 20000), 5000);
+}
+
+// A bell struck at the first sample: two partials that are no multiples of each other (so that a
+// shift by one sample shows) at full strength from the start, decaying.
+platform::PcmAudio Strike(int rate, int channels, double seconds) {
+    platform::PcmAudio audio;
+    audio.rate = rate;
+    audio.channels = channels;
+    const auto frames = static_cast<std::size_t>(seconds * rate);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double v = 16000 * std::exp(-4 * t) *
+                         (0.6 * std::cos(2 * M_PI * 880 * t) + 0.4 * std::cos(2 * M_PI * 2417 * t));
+        for (int c = 0; c < channels; ++c) audio.samples.push_back(static_cast<std::int16_t>(v));
+    }
+    return audio;
+}
+
+// Decibels of the difference between `decoded` moved by `shift` frames and `original`, over the
+// first `frames` frames of the left channel, relative to the original.
+double ErrorDb(std::span<const std::int16_t> decoded, std::span<const std::int16_t> original,
+               int channels, int shift, std::size_t frames) {
+    double error = 0;
+    double signal = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const std::size_t at = (i + shift) * channels;
+        const double d = at < decoded.size() ? decoded[at] : 0;
+        const double o = original[i * channels];
+        error += (d - o) * (d - o);
+        signal += o * o;
+    }
+    return 10 * std::log10(error / signal);
+}
+
+// The decoded effect is the encoded sound, sample for sample in place: the Info frame, the
+// encoder's delay and the decoder's own are gone from the front, the padding from the end, and the
+// strike is whole from its first millisecond.
+TEST_F(Mp3Test, TheStrikeIsKeptAndTheDelayAndPaddingRemoved) {
+    for (int bitrate : {128000, 192000}) {
+        const platform::PcmAudio bell = Strike(44100, 2, 1.5);
+        const auto mp3 = Mp3Of(bell, bitrate);
+        CAcm acm;
+        ASSERT_EQ(acm.Open(mp3.data(), static_cast<std::uint32_t>(mp3.size())), 0);
+        std::vector<std::uint8_t> pcm(acm.PcmBlock() + 4096);
+        ASSERT_EQ(acm.ConvertAll(pcm), 0);
+        const auto decoded = Samples({pcm.data(), acm.ConvertedLength()});
+        EXPECT_EQ(decoded.size(), bell.samples.size()) << bitrate;
+        const double inPlace = ErrorDb(decoded, bell.samples, 2, 0, 2205);
+        EXPECT_LT(inPlace, -20) << bitrate;
+        for (int shift : {-1, 1})
+            EXPECT_LT(inPlace, ErrorDb(decoded, bell.samples, 2, shift, 2205) - 10) << bitrate;
+        EXPECT_NEAR(Db(Rms(decoded, 0, 44), Rms(bell.samples, 0, 44)), 0, 1) << bitrate;
+    }
+}
+
+// `n` bytes from a stream in requests of one second at most, as refills ask; the last result.
+int CopyInSeconds(CMp3& stream, std::uint8_t* out, std::size_t n, int loop) {
+    int result = 0;
+    for (std::size_t at = 0; at < n; at += 64000) {
+        const auto piece = static_cast<std::uint32_t>(std::min<std::size_t>(64000, n - at));
+        result = stream.CopyPcm(out + at, piece, loop);
+    }
+    return result;
+}
+
+// A streamed MP3 gives the same sound as the whole-file conversion, ends where it ends, and a
+// looping one goes from its last sample straight on to the strike.
+TEST_F(Mp3Test, StreamsKeepTheStrikeAndLoopWithoutTheDelay) {
+    const auto mp3 = Mp3Of(Strike(32000, 1, 21.125), 320000);
+    const auto size = static_cast<std::uint32_t>(mp3.size());
+    CAcm whole;
+    ASSERT_EQ(whole.Open(mp3.data(), size), 0);
+    std::vector<std::uint8_t> sound(whole.PcmBlock() + 4096);
+    ASSERT_EQ(whole.ConvertAll(sound), 0);
+    sound.resize(whole.ConvertedLength());
+    ASSERT_EQ(sound.size(), 676000u * 2);
+    CMp3 stream;
+    ASSERT_EQ(stream.OpenStream(mp3.data(), size), 0);
+    std::vector<std::uint8_t> once(sound.size() + 5000, 0xAA);
+    EXPECT_EQ(CopyInSeconds(stream, once.data(), once.size(), 0), CMp3::kEnded);
+    EXPECT_TRUE(std::equal(sound.begin(), sound.end(), once.begin()));
+    EXPECT_EQ(std::count(once.end() - 5000, once.end(), 0), 5000);
+    stream.Rewind();
+    std::vector<std::uint8_t> looped(2 * sound.size() + 5000);
+    EXPECT_NE(CopyInSeconds(stream, looped.data(), looped.size(), 1), CMp3::kEnded);
+    for (std::size_t pass : {0u, 1u}) {
+        EXPECT_TRUE(std::equal(sound.begin(), sound.end(),
+                               looped.begin() + static_cast<std::ptrdiff_t>(pass * sound.size())))
+            << pass;
+    }
+    EXPECT_TRUE(std::equal(looped.end() - 5000, looped.end(), sound.begin()));
 }
 
 TEST_F(Mp3Test, ConverterResults) {
@@ -253,7 +348,7 @@ TEST_F(Mp3Test, ConverterResults) {
 TEST_F(Mp3Test, StreamingCopiesPiecesEndsAndLoops) {
     // 320 kbit/s mono at 32 kHz: 1440-byte frames, a store of 32 x 11 frames of PCM, so the file
     // must hold more than 20 seconds to stream.
-    const auto longMp3 = Mp3Of(Tone(32000, 1, 21.0, 300), 320000);
+    const auto longMp3 = Mp3Of(Tone(32000, 1, 21.21875, 300), 320000);
     const auto shortMp3 = Mp3Of(Tone(32000, 1, 19.0, 300), 320000);
     CMp3 tooShort;
     EXPECT_EQ(tooShort.OpenStream(shortMp3.data(), static_cast<std::uint32_t>(shortMp3.size())), 1);
@@ -268,13 +363,13 @@ TEST_F(Mp3Test, StreamingCopiesPiecesEndsAndLoops) {
         delivered += 64000;
         ASSERT_LT(delivered, 64000u * 30);
     }
-    // The request that crossed the end has a silent tail; about 21 seconds came out in all (the
-    // first frame is lost to the source offset).
+    // The request that crossed the end has a silent tail; the 21.21875 seconds came out in all
+    // (the tone's last sample is far from zero).
     std::size_t sound = second.size();
     while (sound > 0 && second[sound - 1] == 0) --sound;
     EXPECT_LT(sound, second.size() - 1000);
     EXPECT_GT(Rms(Samples(std::span(second).subspan(0, 2000)), 0, 500), 3000);
-    EXPECT_NEAR(static_cast<double>(delivered + sound), 21.0 * 64000, 0.1 * 64000);
+    EXPECT_EQ(delivered + sound, 679000u * 2);
     stream.Rewind();
     EXPECT_NE(stream.CopyPcm(second.data(), 64000, 0), CMp3::kEnded);
 

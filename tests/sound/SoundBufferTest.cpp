@@ -196,38 +196,61 @@ TEST_F(SoundBufferTest, PlayPauseAndVolume) {
     EXPECT_EQ(device, -300);
 }
 
-TEST_F(SoundBufferTest, NonLoopingStreamStopsOnTheThirdExhaustedRefill) {
-    const std::string out = TempPath("stream.wav");
-    Install(out);
-    CSoundManager device;
-    ASSERT_EQ(device.Initialize(1), 0);
-    const auto ogg = OggOf(Tone(44100, 2, 2.2, 440));
-    CSoundBuffer buffer;
-    int ended = 0;
-    buffer.SetEndCallback([](CSoundBuffer*, void* count) { ++*static_cast<int*>(count); }, &ended);
-    ASSERT_EQ(device.CreateBuffer(buffer, ogg.data(), static_cast<std::uint32_t>(ogg.size()), 2),
-              0);
-    ASSERT_EQ(buffer.Play(0), 0);
-    // Refills at 500, 1000 and 1500 ms; the data ends at 2.2 s, inside the refill at 1500 ms;
-    // the refills at 2000 and 2500 ms find it exhausted too, and the last one stops.
-    Advance(2490);
-    EXPECT_EQ(buffer.IsPlaying(), 1);
-    EXPECT_EQ(ended, 0);
-    Advance(20);
-    EXPECT_EQ(buffer.IsPlaying(), 0);
-    EXPECT_EQ(ended, 1);
-    EXPECT_EQ(PlayCursor(buffer), 0u);
-    EXPECT_EQ(buffer.IsArmed(), 0u);
-    EXPECT_NE(ErrorLog().GetLastMessage().find("CSoundBufferStream SILENCE!!"), std::string::npos);
-    Advance(1000);
-    EXPECT_EQ(ended, 1);
-    Headless().FinishAudioOut();
-    // Everything the file holds was heard, then silence.
-    const auto samples = ReadWavSamples(out);
-    ASSERT_GE(samples.size(), 3500u * 441 / 10 * 2);
-    EXPECT_NEAR(Db(Rms(samples, 0, 44100), 12000 / std::sqrt(2.0)), 0, 1.0);
-    EXPECT_NEAR(Db(Rms(samples, 88200, 96000), 12000 / std::sqrt(2.0)), 0, 1.0);
-    EXPECT_EQ(Rms(samples, 97500, 110000), 0);
+// A stream that does not loop stops as soon as the last byte of its data has played, wherever in
+// the ring and in the half-second refills that falls, and however long it was paused 200 ms
+// before: its end is heard whole, then silence.
+TEST_F(SoundBufferTest, NonLoopingStreamStopsWhenItsDataHasPlayed) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> file;
+        std::uint32_t lengthMs;
+        std::uint32_t pauseMs;
+    } cases[] = {
+        {"Ogg ending inside the refill at 1.5 s", OggOf(Tone(44100, 2, 2.2, 440)), 2200, 0},
+        {"Ogg paused near its end", OggOf(Tone(44100, 2, 2.2, 440)), 2200, 730},
+        {"Ogg shorter than the ring", OggOf(Tone(44100, 2, 0.3, 440)), 300, 0},
+        {"WAVE ending where a refill ends", PcmWaveOf(Tone(22050, 1, 1.5, 440)), 1500, 0},
+        {"MP3", Mp3Of(Tone(32000, 1, 21.125, 440), 320000), 21125, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = TempPath("stream.wav");
+        Install(out);
+        CSoundManager device;
+        ASSERT_EQ(device.Initialize(1), 0);
+        CSoundBuffer buffer;
+        int ended = 0;
+        buffer.SetEndCallback([](CSoundBuffer*, void* count) { ++*static_cast<int*>(count); },
+                              &ended);
+        ASSERT_EQ(device.CreateBuffer(buffer, c.file.data(),
+                                      static_cast<std::uint32_t>(c.file.size()), 2),
+                  0);
+        ASSERT_EQ(buffer.Kind(), CSoundBuffer::kStream);
+        ASSERT_EQ(buffer.Play(0), 0);
+        Advance(c.lengthMs - 200);
+        ASSERT_EQ(buffer.Pause(), 0);
+        Advance(c.pauseMs);
+        ASSERT_EQ(buffer.Play(0), 0);
+        Advance(190);
+        EXPECT_EQ(buffer.IsPlaying(), 1);
+        EXPECT_EQ(ended, 0);
+        Advance(20);
+        EXPECT_EQ(buffer.IsPlaying(), 0);
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(PlayCursor(buffer), 0u);
+        EXPECT_EQ(buffer.IsArmed(), 0u);
+        EXPECT_NE(ErrorLog().GetLastMessage().find("CSoundBufferStream SILENCE!!"),
+                  std::string::npos);
+        Advance(1000);
+        EXPECT_EQ(ended, 1);
+        Headless().FinishAudioOut();
+        // The last 100 ms of the sound at full level, then silence.
+        const auto samples = ReadWavSamples(out);
+        const std::size_t end = (c.lengthMs + c.pauseMs) * 441 / 10;
+        ASSERT_GE(samples.size(), (end + 44100) * 2);
+        EXPECT_NEAR(Db(ToneLevel(samples, end - 4410, end - 10, 440), 12000), 0, 1.0);
+        EXPECT_EQ(Rms(samples, end + 10, end + 44100), 0);
+    }
 }
 
 TEST_F(SoundBufferTest, LoopingStreamWrapsWithoutAGap) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -40,13 +41,16 @@ double Db(double rms, double reference);
 class SoundTest : public ::testing::Test {
   protected:
     void SetUp() override { Install(""); }
-    void TearDown() override { platform::RemoveSystem(); }
+    // Closes the backend, then removes the files TempPath named.
+    void TearDown() override;
     void Install(const std::string& audioOut, const std::string& logPath = "");
     // Moves the virtual clock on in 10 ms steps, as frames would.
     void Advance(std::uint32_t ms);
     platform::HeadlessSystem& Headless() { return *headless_; }
-    std::string TempPath(const std::string& name) const;
+    // A file of this test in the temporary directory; TearDown removes it.
+    std::string TempPath(const std::string& name);
 
   private:
     platform::HeadlessSystem* headless_ = nullptr;
+    std::vector<std::filesystem::path> tempFiles_;
 };

@@ -41,9 +41,9 @@ TEST(TaskListTest, RunsByPriorityAndNewestFirstAmongEquals) {
     std::vector<std::string> journal;
     RecordingTask first("first", &journal), second("second", &journal), third("third", &journal);
     CTaskList list;
-    EXPECT_EQ(0, list.Add(&first, PriorityNormal));
-    EXPECT_EQ(0, list.Add(&second, PriorityNormal));
-    EXPECT_EQ(0, list.Add(&third, PriorityTitle));
+    EXPECT_EQ(CTaskList::AddResult::Added, list.Add(&first, PriorityNormal));
+    EXPECT_EQ(CTaskList::AddResult::Added, list.Add(&second, PriorityNormal));
+    EXPECT_EQ(CTaskList::AddResult::Added, list.Add(&third, PriorityTitle));
     list.Run(0);
     EXPECT_EQ((std::vector<std::string>{"third:0", "second:0", "first:0"}), journal);
 }
@@ -52,11 +52,11 @@ TEST(TaskListTest, AddRefusesTheSentinelPrioritiesAndLinkedTasks) {
     std::vector<std::string> journal;
     RecordingTask task("t", &journal);
     CTaskList list;
-    EXPECT_EQ(1, list.Add(&task, 0xFFFFFFFF));
-    EXPECT_EQ(1, list.Add(&task, 0));
+    EXPECT_EQ(CTaskList::AddResult::Refused, list.Add(&task, 0xFFFFFFFF));
+    EXPECT_EQ(CTaskList::AddResult::Refused, list.Add(&task, 0));
     EXPECT_FALSE(list.Contains(&task));
-    EXPECT_EQ(0, list.Add(&task, PriorityNormal));
-    EXPECT_EQ(2, list.Add(&task, PriorityTitle));
+    EXPECT_EQ(CTaskList::AddResult::Added, list.Add(&task, PriorityNormal));
+    EXPECT_EQ(CTaskList::AddResult::AlreadyLinked, list.Add(&task, PriorityTitle));
     EXPECT_EQ(PriorityNormal, task.priority);
     EXPECT_TRUE(list.Contains(&task));
 }
@@ -74,7 +74,7 @@ TEST(TaskListTest, KilledInPhaseZeroSkipsPhaseOneAndIsUnlinked) {
     EXPECT_EQ((std::vector<std::string>{"t:0"}), journal);
     EXPECT_EQ(0, task.killed);
     // An ended task can be started again.
-    EXPECT_EQ(0, list.Add(&task, PriorityNormal));
+    EXPECT_EQ(CTaskList::AddResult::Added, list.Add(&task, PriorityNormal));
 }
 
 TEST(TaskListTest, OwnedTaskIsDestroyedAtTheEndOfTheFrameUnlessTheLastSweepReleasedAnother) {
@@ -88,8 +88,8 @@ TEST(TaskListTest, OwnedTaskIsDestroyedAtTheEndOfTheFrameUnlessTheLastSweepRelea
     a->onPhase0 = [a] { a->killed = 1; };
     b->onPhase1 = [b] { b->killed = 1; };
     CTaskList list;
-    ASSERT_EQ(0, list.AddOwned(std::move(first), PriorityNormal));
-    ASSERT_EQ(0, list.AddOwned(std::move(second), PriorityNormal));
+    ASSERT_EQ(CTaskList::AddResult::Added, list.AddOwned(std::move(first), PriorityNormal));
+    ASSERT_EQ(CTaskList::AddResult::Added, list.AddOwned(std::move(second), PriorityNormal));
     list.Run(0);
     list.Run(1);  // releases b, so nothing is destroyed this frame
     list.EndFrame();

@@ -269,6 +269,32 @@ Canvas SystemSheet() {
         c.Polygon({{x + 4, 345}, {x + 16, 345}, {x + 10, 355}}, Hex(0xFFFFFF));
     }
     c.RoundRect(752, 361, 20, 6, 2, Hex(0xC0C8E0));
+    // The window's buttons: save and load, then backlog, auto and skip.
+    const char* const wide[] = {"SAVE", "LOAD"};
+    for (int i = 0; i < 2; ++i) {
+        const float y = 120.0f + i * 30;
+        c.RoundRect(752, y, 63, 29, 7, Hex(0x8A9AC8, 0.9f));
+        c.RoundRect(753.5f, y + 1.5f, 60, 26, 6, Hex(0x2A3A6A));
+        c.CentredText(wide[i], 15, 783.5f, y + 6, Hex(0xF0F4FF));
+    }
+    for (int i = 0; i < 3; ++i) {
+        const float x = 752.0f + i * 24;
+        c.RoundRect(x, 180, 23, 25, 6, Hex(0x8A9AC8, 0.9f));
+        c.RoundRect(x + 1.5f, 181.5f, 20, 22, 5, Hex(0x2A3A6A));
+    }
+    for (float y : {187.0f, 192.0f, 197.0f}) c.Line({757, y}, {770, y}, 1.6f, Hex(0xF0F4FF));
+    c.Polygon({{782, 186}, {793, 192.5f}, {782, 199}}, Hex(0xF0F4FF));
+    c.Polygon({{804, 186}, {812, 192.5f}, {804, 199}}, Hex(0xF0F4FF));
+    c.Polygon({{811, 186}, {819, 192.5f}, {811, 199}}, Hex(0xF0F4FF));
+    return c;
+}
+
+// A speaker's name plate: a soft band of the speaker's colour fading to the right.
+Canvas NamePlate(Rgba colour) {
+    Canvas c(400, 24);
+    c.Paint([](float x, float) { return std::clamp(1.0f - x / 260.0f, 0.0f, 1.0f) * 0.8f; },
+            colour);
+    c.RoundRect(0, 22, 180, 2, 1, Hex(0xF0F4FF, 0.7f));
     return c;
 }
 
@@ -410,6 +436,8 @@ std::vector<DemoPicture> PaintPictures() {
             Character(Hex(0x7A4A2E), Hex(0xA84040), Hex(0x4A8A4A), e, false), true);
     }
     add("SYSWIN.BMP", SystemSheet(), true);
+    add("hl_shiraha.bmp", NamePlate(Hex(0x5A6AB0)), true);
+    add("hl_rio.bmp", NamePlate(Hex(0xB05A6A)), true);
     add("winframe.bmp", WindowFrame(), true);
     add("title_BG.bmp", TitleBackground(), false);
     add("title_parts.bmp", TitleParts(), false);

@@ -1,0 +1,210 @@
+// The player's backend on SDL's offscreen video driver: which keys and clicks become the game's
+// window messages while the menu bar, its menus and the boxes are there.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/sdl/SdlSystem.h"
+#include "res/Menu.h"
+
+namespace {
+
+using platform::Message;
+
+std::int32_t IgnoreMessages(platform::WindowId, std::uint32_t, std::uint32_t, std::int32_t) {
+    return 0;
+}
+
+// A key as SDL reports it: `mod` is the modifier state at that moment.
+struct Key {
+    Uint32 type;
+    SDL_Keycode sym;
+    Uint16 mod = KMOD_NONE;
+};
+
+class SdlInputTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        system_ = platform::CreateSdlSystem();
+        ASSERT_TRUE(system_);
+        window_ = system_->CreateMainWindow("test", &IgnoreMessages);
+        ASSERT_NE(0u, window_);
+        system_->SetMenu(window_, &menu_);
+        system_->SetClientSize(window_, 800, 600);
+        system_->ShowMainWindow(window_);
+        Taken();
+    }
+    void TearDown() override { system_.reset(); }
+
+    static void Push(const Key& key) {
+        SDL_Event e{};
+        e.type = key.type;
+        e.key.type = key.type;
+        e.key.state = key.type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key.sym;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key.sym);
+        e.key.keysym.mod = key.mod;
+        SDL_PushEvent(&e);
+    }
+    static void Press(SDL_Keycode sym) {
+        Push({SDL_KEYDOWN, sym});
+        Push({SDL_KEYUP, sym});
+    }
+    // Window pixels: the menu bar is on top, the client area under it.
+    static void Mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    }
+    // Runs a frame of the backend over the pushed events; returns the messages it posted.
+    std::vector<Message> Taken() {
+        system_->FrameBegin();
+        std::vector<Message> messages;
+        for (Message m; system_->PeekMessage(&m, true);) messages.push_back(m);
+        return messages;
+    }
+    // Opens the first menu of the bar with a click on its title.
+    void OpenFirstMenu() {
+        Mouse(SDL_MOUSEMOTION, kTitleX, kTitleY);
+        Taken();
+        Mouse(SDL_MOUSEBUTTONDOWN, kTitleX, kTitleY);
+        Taken();
+        Mouse(SDL_MOUSEBUTTONUP, kTitleX, kTitleY);
+        Taken();
+    }
+    // The messages of one pointer move over the middle of the client area.
+    std::vector<Message> MoveOverThePicture() {
+        Mouse(SDL_MOUSEMOTION, 400, 300);
+        return Taken();
+    }
+
+    static constexpr int kTitleX = 16;
+    static constexpr int kTitleY = 8;
+    const platform::Menu menu_ = res::MenuResource(kMainMenuResource);
+    std::unique_ptr<platform::System> system_;
+    platform::WindowId window_ = 0;
+};
+
+bool Posted(const std::vector<Message>& messages, std::uint32_t message, std::uint32_t key) {
+    for (const Message& m : messages) {
+        if (m.message == message && m.wParam == key) return true;
+    }
+    return false;
+}
+
+TEST_F(SdlInputTest, AnEnterPressedWithAltIsTheSystemKeyHoweverQuicklyAltGoesUp) {
+    struct Order {
+        const char* name;
+        std::vector<Key> keys;
+        std::uint32_t enterUp;
+    };
+    const Order orders[] = {
+        {"Alt released last",
+         {{SDL_KEYDOWN, SDLK_LALT, KMOD_LALT},
+          {SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT},
+          {SDL_KEYUP, SDLK_RETURN, KMOD_LALT},
+          {SDL_KEYUP, SDLK_LALT}},
+         platform::WM_SYSKEYUP},
+        {"Alt released first",
+         {{SDL_KEYDOWN, SDLK_LALT, KMOD_LALT},
+          {SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT},
+          {SDL_KEYUP, SDLK_LALT},
+          {SDL_KEYUP, SDLK_RETURN}},
+         platform::WM_SYSKEYUP},
+        {"Alt pressed while Enter is held",
+         {{SDL_KEYDOWN, SDLK_RETURN},
+          {SDL_KEYDOWN, SDLK_LALT, KMOD_LALT},
+          {SDL_KEYUP, SDLK_RETURN, KMOD_LALT},
+          {SDL_KEYUP, SDLK_LALT}},
+         platform::WM_SYSKEYUP},
+        {"Enter alone", {{SDL_KEYDOWN, SDLK_RETURN}, {SDL_KEYUP, SDLK_RETURN}}, platform::WM_KEYUP},
+    };
+    for (const Order& order : orders) {
+        SCOPED_TRACE(order.name);
+        for (const Key& key : order.keys) Push(key);
+        const std::vector<Message> messages = Taken();
+        const std::uint32_t other =
+            order.enterUp == platform::WM_KEYUP ? platform::WM_SYSKEYUP : platform::WM_KEYUP;
+        EXPECT_TRUE(Posted(messages, order.enterUp, platform::VK_RETURN));
+        EXPECT_FALSE(Posted(messages, other, platform::VK_RETURN));
+    }
+}
+
+TEST_F(SdlInputTest, TheKeyThatAnswersABoxNeverReachesTheGame) {
+    struct Box {
+        const char* name;
+        SDL_Keycode key;
+        std::uint32_t vk;
+        int answer;  // 0: the About box, which gives none
+    };
+    const Box boxes[] = {
+        {"Escape cancels the question", SDLK_ESCAPE, platform::VK_ESCAPE, platform::IDCANCEL},
+        {"Enter confirms the question", SDLK_RETURN, platform::VK_RETURN, platform::IDOK},
+        {"Escape closes the About box", SDLK_ESCAPE, platform::VK_ESCAPE, 0},
+    };
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.name);
+        // The box answers the press; the release comes after it closed.
+        Push({SDL_KEYDOWN, box.key});
+        if (box.answer != 0) {
+            EXPECT_EQ(box.answer,
+                      system_->MessageBox(window_, "Quit?", "test", platform::MB_OKCANCEL));
+        } else {
+            system_->ShowAboutBox(window_, "test", "version 1");
+        }
+        Push({SDL_KEYUP, box.key});
+        const std::vector<Message> messages = Taken();
+        EXPECT_FALSE(Posted(messages, platform::WM_KEYDOWN, box.vk));
+        EXPECT_FALSE(Posted(messages, platform::WM_KEYUP, box.vk));
+        // The next press is the game's again.
+        Press(box.key);
+        EXPECT_TRUE(Posted(Taken(), platform::WM_KEYUP, box.vk));
+    }
+}
+
+TEST_F(SdlInputTest, AnOpenMenuTakesEveryKeyAndClickAndEscapeClosesIt) {
+    ASSERT_TRUE(Posted(MoveOverThePicture(), platform::WM_MOUSEMOVE, 0));
+    OpenFirstMenu();
+    // The pointer over the picture does not reach the game while the menu is open.
+    EXPECT_TRUE(MoveOverThePicture().empty());
+    Press(SDLK_a);
+    EXPECT_TRUE(Taken().empty());
+    Press(SDLK_ESCAPE);
+    EXPECT_TRUE(Taken().empty());
+    // Escape closed the menu: the game has the keys and the pointer again.
+    EXPECT_TRUE(Posted(MoveOverThePicture(), platform::WM_MOUSEMOVE, 0));
+    Press(SDLK_ESCAPE);
+    EXPECT_TRUE(Posted(Taken(), platform::WM_KEYUP, platform::VK_ESCAPE));
+}
+
+TEST_F(SdlInputTest, AClickOnThePictureClosesAnOpenMenuWithoutReachingTheGame) {
+    OpenFirstMenu();
+    Mouse(SDL_MOUSEMOTION, 400, 300);
+    Mouse(SDL_MOUSEBUTTONDOWN, 400, 300);
+    Mouse(SDL_MOUSEBUTTONUP, 400, 300);
+    const std::vector<Message> messages = Taken();
+    EXPECT_FALSE(Posted(messages, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON));
+    for (const Message& m : messages) EXPECT_NE(platform::WM_LBUTTONUP, m.message);
+    // The menu closed on that click: the next one is the game's.
+    Taken();
+    Mouse(SDL_MOUSEBUTTONDOWN, 400, 300);
+    Mouse(SDL_MOUSEBUTTONUP, 400, 300);
+    const std::vector<Message> next = Taken();
+    EXPECT_TRUE(Posted(next, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON));
+}
+
+}  // namespace

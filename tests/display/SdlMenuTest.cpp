@@ -1,0 +1,107 @@
+// The menu bar's drop-down menus as they reach the window, on SDL's offscreen video driver.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/sdl/SdlPresenter.h"
+#include "platform/sdl/SdlUi.h"
+
+namespace {
+
+// The pixels that differ between two pictures of the window.
+struct Changed {
+    int count = 0;
+    int left = 1 << 30;
+    int right = -1;
+};
+
+class SdlMenuTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+        window_ = SDL_CreateWindow("test", 0, 0, 800, 620, 0);
+        ASSERT_TRUE(window_);
+        ui_ = std::make_unique<platform::SdlUi>(window_);
+        presenter_ = std::make_unique<platform::SdlPresenter>(window_);
+        presenter_->SetLayout(false, ui_->BarHeight());
+    }
+    void TearDown() override {
+        presenter_.reset();
+        ui_.reset();
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void Frame() {
+        ui_->SetRenderer(presenter_->OverlayRenderer(), presenter_->Generation());
+        presenter_->Compose(ui_->BuildFrame(
+                                &menu_, [](std::uint32_t) {}, nullptr, nullptr),
+                            true);
+    }
+    void Pointer(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.motion.x = x;
+        e.motion.y = y;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        ui_->ProcessEvent(e);
+        Frame();
+    }
+    // Opens the first menu with a click on its title.
+    void OpenMenu() {
+        Frame();
+        Pointer(SDL_MOUSEMOTION, 12, 8);
+        Pointer(SDL_MOUSEBUTTONDOWN, 12, 8);
+        Pointer(SDL_MOUSEBUTTONUP, 12, 8);
+    }
+    // The window's pixels once the menu has settled (menus size their columns a frame late).
+    std::vector<std::uint32_t> Shown() {
+        Frame();
+        Frame();
+        const SDL_Surface* s = SDL_GetWindowSurface(window_);
+        const auto* pixels = static_cast<const std::uint32_t*>(s->pixels);
+        return std::vector<std::uint32_t>(pixels, pixels + s->h * (s->pitch / 4));
+    }
+    Changed Difference(const std::vector<std::uint32_t>& a,
+                       const std::vector<std::uint32_t>& b) const {
+        const int stride = SDL_GetWindowSurface(window_)->pitch / 4;
+        Changed changed;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i] == b[i]) continue;
+            const int x = static_cast<int>(i % static_cast<size_t>(stride));
+            ++changed.count;
+            changed.left = std::min(changed.left, x);
+            changed.right = std::max(changed.right, x);
+        }
+        return changed;
+    }
+
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<platform::SdlUi> ui_;
+    std::unique_ptr<platform::SdlPresenter> presenter_;
+    platform::Menu menu_ = {{"Options", 0, {{"Skip effects", 1, {}, false, false}}}};
+};
+
+TEST_F(SdlMenuTest, CheckMarksStandLeftOfTheLabels) {
+    OpenMenu();
+    platform::MenuItem& item = menu_[0].items[0];
+    const std::vector<std::uint32_t> plain = Shown();
+    item.checked = true;
+    const Changed mark = Difference(plain, Shown());
+    item.checked = false;
+    item.textSjis = " ";
+    const Changed label = Difference(plain, Shown());
+    ASSERT_GT(mark.count, 0);
+    ASSERT_GT(label.count, 0);
+    EXPECT_LT(mark.right, label.left) << "the mark spans x " << mark.left << ".." << mark.right
+                                      << ", the label starts at x " << label.left;
+}
+
+}  // namespace
