@@ -115,7 +115,7 @@ void BM_Transition(benchmark::State& state, std::vector<std::string> args) {
         transition->EventProc();
     }
     while (transition->IsRunning()) {
-        transition->skipRequest = 1;
+        transition->skipRequest = true;
         transition->EventProc();
     }
     setup.app->RunFrame();

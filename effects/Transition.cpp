@@ -30,13 +30,13 @@ bool CTransition::Begin(CDirectDrawSurface* target, CDirectDrawSurface* before,
     dest = target;
     oldPic = before;
     newPic = after;
-    wait = signalAtEnd ? 1 : 0;
+    wait = signalAtEnd;
     startTime = Now();
     // Started again in the sweep in which it finished: it is still linked, so it stays linked
     // instead of being unlinked by the end of the sweep.
     killed = 0;
     StartTask(PriorityNormal);
-    skipRequest = 0;
+    skipRequest = false;
     TellFrame(true);
     return true;
 }
@@ -59,7 +59,7 @@ std::uint32_t CTransition::Amount(std::uint32_t limit) const {
 void CTransition::EventProc() {
     if (token.StillWaiting()) return;
     if (skipRequest) {
-        skipRequest = 0;
+        skipRequest = false;
         Skip();
         return;
     }
@@ -71,7 +71,7 @@ std::int32_t CTransition::WndProc(WindowId, std::uint32_t message, std::uint32_t
     if (token.IsWaiting() || !skippable) return 0;
     if (message == platform::WM_LBUTTONUP ||
         (message == platform::WM_KEYUP && wParam == platform::VK_RETURN))
-        skipRequest = 1;
+        skipRequest = true;
     return 0;
 }
 

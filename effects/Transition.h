@@ -28,7 +28,7 @@ class CTransition : public CAppTask {
 
     // True while the transition runs (from a start to its end).
     bool IsRunning() const { return !token.IsWaiting(); }
-    void SetSkippable(bool flag) { skippable = flag ? 1 : 0; }
+    void SetSkippable(bool flag) { skippable = flag; }
 
     // The frame: a signalled token ends a wait; a skip request finishes; otherwise one frame of
     // the particular transition.
@@ -38,9 +38,9 @@ class CTransition : public CAppTask {
     std::int32_t WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
                          std::int32_t lParam) override;
 
-    std::int32_t skipRequest = 0;
-    std::int32_t skippable = 0;
-    std::int32_t wait = 1;  // 1: signal the waiting task at the end
+    bool skipRequest = false;
+    bool skippable = false;
+    bool wait = true;  // signal the waiting task at the end
     std::uint32_t startTime = 0;
     std::uint32_t duration = 1;  // milliseconds, 1 when 0 was given
     std::uint32_t msPerStep = 1;

@@ -321,13 +321,17 @@ void DrawNamePlate(scene::ImagePool& pool, scene::ObjectLayers& objects, int win
         plate.x = frame.x + kTextOffsetX;
         plate.y = frame.y;
     }
+    DrawName(*picture, renderer, options, speaker, 4, 3);
+}
+
+void DrawName(CDirectDrawSurface& picture, CTextRenderer& renderer, const TextOptions& options,
+              std::string_view name, int x, int y) {
     renderer.SetFaceName(options.faceName);
     renderer.SetWeight(options.bold ? 10 : 0);
-    int x = 4;
-    for (std::size_t i = 0; i < speaker.size();) {
-        const std::size_t n = platform::SjisCharLength(speaker, i);
+    for (std::size_t i = 0; i < name.size();) {
+        const std::size_t n = platform::SjisCharLength(name, i);
         const int w = n == 2 ? 18 : 9;
-        DrawGlyph(*picture, renderer, options, speaker.substr(i, n), x, 3, w, 18, 255, 255, 255);
+        DrawGlyph(picture, renderer, options, name.substr(i, n), x, y, w, 18, 255, 255, 255);
         x += w;
         i += n;
     }

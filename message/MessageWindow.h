@@ -133,6 +133,10 @@ void DrawSystemPart(CDirectDrawSurface& target, CDirectDrawSurface& sheet, Syste
 const NamePlateEntry* FindNamePlate(const NamePlateTable& table, std::string_view name);
 const HighlightEntry* FindHighlight(const HighlightTable& table, std::string_view name);
 
+// A speaker's name in white 18-pixel cells (9 for single-byte characters) from (x, y).
+void DrawName(CDirectDrawSurface& picture, CTextRenderer& renderer, const TextOptions& options,
+              std::string_view name, int x, int y);
+
 // The speaker's name plate (object 6): a 400 x 24 picture with the speaker's highlight picture
 // (when "highlight.csv" has one) behind the name, placed at the speaker's "name_plate.csv"
 // position, or above the window's text when the table has none, at the text's priority (the

@@ -49,7 +49,7 @@ void CMoviePlayer::StartPlaying() {
 
 void CMoviePlayer::EndPlaying() {
     host_.Display().movieActive = false;
-    if (signalOnEnd != 1) token.SetNotify(nullptr);
+    if (!signalOnEnd) token.SetNotify(nullptr);
     EndTask();
 }
 
@@ -87,7 +87,7 @@ bool CMovieDxShow::Open(std::string_view moviePath) {
     // Pointer moves do not reach the game while the movie plays.
     host_.SwallowMessage(platform::WM_MOUSEMOVE);
     path.assign(moviePath.substr(0, 259));
-    skipped = 0;
+    skipped = false;
     return true;
 }
 
@@ -95,7 +95,7 @@ void CMovieDxShow::EventProc() {
     if (token.StillWaiting()) return;
     stream.Update();
     ShowPicture();
-    if (stream.CurrentTime() < stream.Duration() && skipped == 0) return;
+    if (stream.CurrentTime() < stream.Duration() && !skipped) return;
     KeepLastPicture();
     End();
 }
@@ -122,9 +122,9 @@ std::int32_t CMovieDxShow::WndProc(WindowId, std::uint32_t message, std::uint32_
                                    std::int32_t) {
     if (token.IsWaiting()) return 0;
     if (IsSkipInput(message, wParam)) {
-        if (skippable == 1) {
+        if (skippable) {
             stream.SeekToEnd();
-            skipped = 1;
+            skipped = true;
         }
         return 0;
     }
@@ -177,7 +177,7 @@ bool CMovieMci::Open(std::string_view moviePath) {
         return false;
     }
     StartPlaying();
-    finished = 0;
+    finished = false;
     ShowPicture();
     return true;
 }
@@ -188,7 +188,7 @@ void CMovieMci::EventProc() {
     if (token.StillWaiting()) return;
     stream.Update();
     ShowPicture();
-    if (finished == 1) End();
+    if (finished) End();
 }
 
 // Also from the exit request: the device is closed there too, so that no sound goes on behind
@@ -196,7 +196,7 @@ void CMovieMci::EventProc() {
 void CMovieMci::End() {
     if (!IsRunning()) return;
     stream.Stop();
-    finished = 0;
+    finished = false;
     EndPlaying();
 }
 
@@ -205,8 +205,8 @@ std::int32_t CMovieMci::WndProc(WindowId, std::uint32_t message, std::uint32_t w
     if (token.IsWaiting()) return 0;
     if (message == platform::WM_ACTIVATE && wParam != 0) {
         ShowPicture();
-    } else if (IsSkipInput(message, wParam) && skippable == 1) {
-        finished = 1;
+    } else if (IsSkipInput(message, wParam) && skippable) {
+        finished = true;
     }
     return 0;
 }

@@ -36,12 +36,12 @@ class CMoviePlayer : public CAppTask {
     bool Play(std::string_view moviePath, CWaitToken& waiter);
     // Stops the movie and ends the task; nothing when it does not run.
     virtual void End() = 0;
-    void SetSkippable(std::int32_t flag) { skippable = flag; }
+    void SetSkippable(bool flag) { skippable = flag; }
     // The exit request stops a playing movie.
     void MenuCommand(std::uint32_t id) override;
 
-    std::int32_t skippable = 0;
-    std::int32_t signalOnEnd = 1;
+    bool skippable = false;
+    bool signalOnEnd = true;
     CMovieStream stream;
 
   protected:
@@ -69,7 +69,7 @@ class CMovieDxShow : public CMoviePlayer {
     std::int32_t WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
                          std::int32_t lParam) override;
 
-    std::int32_t skipped = 0;
+    bool skipped = false;
     std::string path;
 
   private:
@@ -86,5 +86,5 @@ class CMovieMci : public CMoviePlayer {
     std::int32_t WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
                          std::int32_t lParam) override;
 
-    std::int32_t finished = 0;
+    bool finished = false;
 };

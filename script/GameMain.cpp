@@ -53,8 +53,6 @@ const char* ActionName(StoryAction action) {
         case StoryAction::OptionsSound:
         case StoryAction::OptionsOther:
             return "the option dialog";
-        case StoryAction::Backlog:
-            return "the backlog";
         case StoryAction::Save:
             return "the save screen";
         case StoryAction::Load:
@@ -95,6 +93,7 @@ CGameMain::CGameMain(const GameMainServices& services)
       readRecord_(services.readRecord),
       pictures_(services.pictures),
       channels_(services.channels),
+      history_(text_, icons_),
       executor_({.engine = services.engine,
                  .flags = flags,
                  .settings = services.settings,
@@ -109,11 +108,13 @@ CGameMain::CGameMain(const GameMainServices& services)
                  .playMovie = services.playMovie,
                  .transitions = services.transitions,
                  .waiter = &token,
-                 .backBuffer = services.draw ? &services.draw->backBuffer : nullptr}) {
+                 .backBuffer = services.draw ? &services.draw->backBuffer : nullptr,
+                 .history = &history_}) {
     name = "CGameMain::EventProc";
     listenerName = "CGameMain";
     SetProc(0, &CGameMain::EventProc);
     SetProc(1, &CGameMain::Draw);
+    SetUpBacklog();
 }
 
 CGameMain::~CGameMain() = default;
@@ -140,6 +141,7 @@ bool CGameMain::StartStory(std::string_view script) {
     waitingForVoice_ = false;
     autoTimer = {};
     flags = {};
+    history_.Clear();
     scene_ = std::make_unique<scene::CSceneRenderer>(s.imagePool);
     if (scene_->Create() != 0) {
         ErrorLog().Log("CGameMain::StartStory: no scene pictures; the scene is not shown");
@@ -452,6 +454,8 @@ void CGameMain::CarryOutAction(StoryAction action) {
             PlayPageVoices();
             voiceReplay = VoicePlays();
             return;
+        case StoryAction::Backlog:
+            return OpenBacklog();
         default:
             ErrorLog().Log("CGameMain: %s is not available yet (action %d)", ActionName(action),
                            static_cast<int>(action));

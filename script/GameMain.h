@@ -13,6 +13,7 @@
 
 #include "graphics/DirectDrawSurface.h"
 #include "graphics/TextRenderer.h"
+#include "message/History.h"
 #include "message/MesWinDraw.h"
 #include "script/SceneExecutor.h"
 #include "script/ScriptEngine.h"
@@ -144,6 +145,10 @@ class CGameMain : public CAppTask {
     void Reveal();
     void Advance();
     void CarryOutAction(StoryAction action);
+    // Backlog (GameMainBacklog.cpp).
+    void SetUpBacklog();
+    void OpenBacklog();
+    void EnableMenuItems(bool on);
     bool SwitchOffAutoOrSkip();
     void SetSkip(bool on);
     void SetFps(std::uint32_t fps);
@@ -197,6 +202,7 @@ class CGameMain : public CAppTask {
     std::unique_ptr<scene::CSceneRenderer> scene_;
     CTextRenderer text_;
     message::CIconPictures icons_;
+    message::CHistory history_;  // the backlog: pushed to at "KW" and at text choices
     message::CMesWinDraw drawer_;
     script::CSceneExecutor executor_;
     bool waitingForVoice_ = false;  // auto mode: the after-voice delay starts when it ends

@@ -63,6 +63,7 @@ void CGameMain::StartTextChoice() {
             message::AppendText(window.page, format, std::string(choice.text.View()) + "\n", icons);
     }
     message::LayoutPage(window.page, format.originX, format.originY, kChoiceAreaWidth);
+    script::PushPage(history_, s, engine_.Speakers());
     s.textChoiceShown = shown;
     if (shown == 0) {
         s.choiceRunning = 0;

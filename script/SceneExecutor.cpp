@@ -9,6 +9,7 @@
 #include "effects/Transitions.h"
 #include "graphics/SceneRenderer.h"
 #include "graphics/TextRenderer.h"
+#include "message/History.h"
 #include "message/MesWinDraw.h"
 #include "persist/SoundSettings.h"
 #include "persist/SystemDataRecord.h"
@@ -387,6 +388,7 @@ void Executor::Run(const CommandInfo* command) {
             return;
         }
         case CommandId::KW:
+            if (t_.history) return PushPage(*t_.history, s_, e_.Speakers());
             Window().page.pushed = Window().page.count;
             return;
         case CommandId::TW:
@@ -440,6 +442,17 @@ message::TextFormat WindowTextFormat(const MessageWindowState& window,
         f.blue = static_cast<std::uint8_t>(c >> 16);
     }
     return f;
+}
+
+void PushPage(message::CHistory& history, PlayState& state, const SpeakerTable& speakers) {
+    MessageWindowState& window = state.CurrentWindow();
+    history.PushPage(
+        {.window = state.currentWindow,
+         .format = WindowTextFormat(window, speakers),
+         .speaker = window.speakerName.View(),
+         .speakerIndex = window.speakerIndex,
+         .voices = {window.voices[0].View(), window.voices[1].View(), window.voices[2].View()}},
+        window.page);
 }
 
 int Weekday(std::int32_t date) {

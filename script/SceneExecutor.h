@@ -24,8 +24,9 @@ namespace scene {
 class CSceneRenderer;
 }
 namespace message {
+class CHistory;
 class CMesWinDraw;
-}
+}  // namespace message
 namespace effects {
 class CTransitions;
 }
@@ -84,6 +85,7 @@ struct StoryServices {
     effects::CTransitions* transitions = nullptr;
     CWaitToken* waiter = nullptr;
     CDirectDrawSurface* backBuffer = nullptr;
+    message::CHistory* history = nullptr;  // "KW" pushes the page there
 };
 
 // The player's text options of the settings.
@@ -111,6 +113,9 @@ class CSceneExecutor {
 // has a speaker of "name.csv", else its own text colour.
 message::TextFormat WindowTextFormat(const MessageWindowState& window,
                                      const SpeakerTable& speakers);
+
+// The current window's page, from its first character not pushed yet, into the backlog.
+void PushPage(message::CHistory& history, PlayState& state, const SpeakerTable& speakers);
 
 // The weekday the date window shows for "日付" = month x 100 + day.
 int Weekday(std::int32_t date);
