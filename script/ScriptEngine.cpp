@@ -4,12 +4,12 @@
 #include <limits>
 #include <new>
 
-#include "app/TKSApp.h"
 #include "base/FrameTimer.h"
 #include "base/SjisText.h"
 #include "platform/System.h"
 #include "res/Text.h"
 #include "sound/SoundChannels.h"
+#include "task/TaskHost.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ using script::CommandId;
 using script::StepCode;
 
 void ShowError(const char* textSjis) {
-    const WindowId owner = theApp ? theApp->window.window : 0;
+    const WindowId owner = TaskHost() ? TaskHost()->Window() : 0;
     platform::Sys().MessageBox(owner, textSjis, "ERROR", platform::MB_OK | platform::MB_ICONERROR);
 }
 
