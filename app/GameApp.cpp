@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "base/ErrorLog.h"
+#include "graphics/DirectDrawManager.h"
 #include "persist/SettingsFile.h"
 #include "persist/SoundSettings.h"
 #include "platform/Registry.h"
@@ -289,6 +291,15 @@ bool CGameApp::CanOpenMenuScreen() const {
     });
 }
 
+CMoviePlayer& CGameApp::MoviePlayer() {
+    if (DirectDrawManager().dibMode) return movieMci;
+    return movieDxShow;
+}
+
+bool CGameApp::PlayStoryMovie(std::string_view file, CWaitToken& waiter) {
+    return MoviePlayer().Play(install.installPath + "Movie\\" + std::string(file), waiter);
+}
+
 void CGameApp::MenuCheck(std::uint32_t id, bool on) {
     platform::Sys().CheckMenuItem(window.window, id, on);
 }
@@ -312,7 +323,8 @@ ConfirmAnswer CGameApp::Confirm(const char* textSjis) {
 }
 
 bool CGameApp::StartUp() {
-    if (!OpenGameData(install, &archives, &tables)) return false;
+    if (!OpenGameData(install, &archives, &tables) || !transitions->LoadInstantChangeTable())
+        return false;
     const platform::Menu menu = res::MenuResource(kMainMenuResource);
     window.SetMainMenu(&menu);
     CreateScriptEngine();
@@ -339,16 +351,19 @@ void CGameApp::CreateScriptEngine() {
     scriptEngine->UseTables(tables.variables, tables.icons, std::move(speakers));
     systemData->SetVariables(&scriptEngine->Variables());
     BindChannels(channels, &archives.bgm, &archives.se, &archives.voice);
-    gameMain = std::make_unique<CGameMain>(GameMainServices{.engine = *scriptEngine,
-                                                            .settings = settings(),
-                                                            .channels = channels,
-                                                            .readRecord = readRecord.get(),
-                                                            .pictures = &archives.pict,
-                                                            .namePlates = &tables.namePlates,
-                                                            .highlights = &tables.highlights,
-                                                            .draw = &draw,
-                                                            .tasks = &tasks,
-                                                            .transitions = transitions.get()});
+    gameMain = std::make_unique<CGameMain>(
+        GameMainServices{.engine = *scriptEngine,
+                         .settings = settings(),
+                         .channels = channels,
+                         .readRecord = readRecord.get(),
+                         .pictures = &archives.pict,
+                         .namePlates = &tables.namePlates,
+                         .highlights = &tables.highlights,
+                         .seenPictures = settings().extraFlags,
+                         .playMovie = std::bind_front(&CGameApp::PlayStoryMovie, this),
+                         .draw = &draw,
+                         .tasks = &tasks,
+                         .transitions = transitions.get()});
     gameMain->onStoryEnd = QuitAfterStory;
     screens.gameMain = gameMain.get();
 }

@@ -68,6 +68,9 @@ class CGameApp : public CTKSApp, public CMovieHost {
     // True when a screen that may open the menu's screens runs and is not waiting for another
     // task.
     bool CanOpenMenuScreen() const;
+    // The movie player the display's mode calls for: the MCI player in DIB mode, the DirectShow
+    // player otherwise.
+    CMoviePlayer& MoviePlayer();
 
     CDraw& Display() override { return draw; }
     platform::Mixer* SoundDevice() override { return sound.Device(); }
@@ -106,6 +109,8 @@ class CGameApp : public CTKSApp, public CMovieHost {
     void LoadReadRecord();
     // The script engine over the script archive with the start-up tables, and the main task.
     void CreateScriptEngine();
+    // A story's "MoviePlay": the file from the install directory's "Movie\".
+    bool PlayStoryMovie(std::string_view file, CWaitToken& waiter);
     // The title screen, or a story named by the run's options at once (its end ends the run).
     bool StartFirstScreen();
     void MainLoop();

@@ -74,6 +74,7 @@ struct Setup {
         newPic.CreateFromFile("new.bmp", nullptr);
         big.CreateFromFile("wide.bmp", nullptr);
         transitions = std::make_unique<effects::CTransitions>(nullptr, nullptr);
+        transitions->LoadInstantChangeTable();
     }
     ~Setup() {
         app->tasks.Clear();

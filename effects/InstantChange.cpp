@@ -31,8 +31,9 @@ void DefinitionError(int code) {
     ShowError(res::Sjis(kTexts[code]));
 }
 
-// The table from the script archive (or the loose file); false after the message naming it.
-bool ReadTable(const CArchive* scripts, CKeyValueFile& table) {
+}  // namespace
+
+bool CInstantChange::LoadTable(const CArchive* scripts) {
     const char8_t* failure = nullptr;
     std::optional<std::vector<std::uint8_t>> data;
     if (scripts) {
@@ -52,24 +53,22 @@ bool ReadTable(const CArchive* scripts, CKeyValueFile& table) {
         ShowError(kTableName + std::string(res::Sjis(failure)));
         return false;
     }
-    table.Parse(*data);
+    table_ = CKeyValueFile{};
+    table_.Parse(*data);
     return true;
 }
 
-}  // namespace
-
-bool CInstantChange::ReadFrames(CKeyValueFile& table, std::string_view name,
-                                const CArchive* pictures) {
+bool CInstantChange::ReadFrames(std::string_view name, const CArchive* pictures) {
     frames.clear();
     const std::string prefix(name);
-    const std::string& count = table.Get(prefix + res::Sjis(u8"_枚数"));
+    const std::string& count = table_.Get(prefix + res::Sjis(u8"_枚数"));
     if (count.empty()) {
         DefinitionError(0);
         return false;
     }
     const std::int32_t total = std::max(AsciiToInt(count), 0);
     for (std::int32_t i = 0; i < total; ++i) {
-        const std::string& entry = table.Get(prefix + "_" + std::to_string(i));
+        const std::string& entry = table_.Get(prefix + "_" + std::to_string(i));
         if (entry.empty()) {
             frames.clear();
             DefinitionError(2);
@@ -93,12 +92,9 @@ bool CInstantChange::ReadFrames(CKeyValueFile& table, std::string_view name,
     return true;
 }
 
-bool CInstantChange::Start(std::string_view name, std::int32_t runs, const CArchive* scripts,
-                           const CArchive* pictures, CDirectDrawSurface* target, bool signalAtEnd) {
-    if (!target) return false;
-    CKeyValueFile table;
-    if (!ReadTable(scripts, table) || !ReadFrames(table, name, pictures) || frames.empty())
-        return false;
+bool CInstantChange::Start(std::string_view name, std::int32_t runs, const CArchive* pictures,
+                           CDirectDrawSurface* target, bool signalAtEnd) {
+    if (!target || !ReadFrames(name, pictures) || frames.empty()) return false;
     repeats = runs;
     current = 0;
     rect = kWholeScreen;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "effects/Transition.h"
+#include "resource/KeyValueFile.h"
 
 class CArchive;
-class CKeyValueFile;
 
 namespace effects {
 
@@ -24,11 +24,14 @@ class CInstantChange : public CTransition {
     };
 
     CInstantChange() : CTransition("CInstantChange") {}
-    // Reads the animation `name` ("InstantChange.csv" from `scripts`, pictures from `pictures`;
-    // null reads loose files) and starts it on frame 0. A table that cannot be read or a
-    // definition in error is reported in a message box and nothing starts.
-    bool Start(std::string_view name, std::int32_t repeats, const CArchive* scripts,
-               const CArchive* pictures, CDirectDrawSurface* target, bool signalAtEnd);
+    // Reads "InstantChange.csv" from `scripts` (null reads the loose file), once at start-up.
+    // False after the message box that names why it could not be read.
+    bool LoadTable(const CArchive* scripts);
+    // Takes the animation `name` from the table (its pictures from `pictures`; null reads loose
+    // files) and starts it on frame 0. A definition in error is reported in a message box and
+    // nothing starts.
+    bool Start(std::string_view name, std::int32_t repeats, const CArchive* pictures,
+               CDirectDrawSurface* target, bool signalAtEnd);
 
     std::vector<Frame> frames;
     std::int32_t repeats = 1;  // runs left, this one included
@@ -42,7 +45,9 @@ class CInstantChange : public CTransition {
 
   private:
     // The frames of `name`; false after the message naming the error (frames released).
-    bool ReadFrames(CKeyValueFile& table, std::string_view name, const CArchive* pictures);
+    bool ReadFrames(std::string_view name, const CArchive* pictures);
+
+    CKeyValueFile table_;
 };
 
 }  // namespace effects

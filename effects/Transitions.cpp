@@ -120,7 +120,7 @@ CTransitions::CTransitions(const CArchive* scripts, const CArchive* pictures)
          }},
         {"InstantChange", &instantChange,
          [this](const A& a, const P& p) {
-             return instantChange.Start(a.text(2), a.value(3), scripts_, pictures_, p.dest, true);
+             return instantChange.Start(a.text(2), a.value(3), pictures_, p.dest, true);
          }},
     };
 }

@@ -47,6 +47,8 @@ class CTransitions {
     CTransitions(const CTransitions&) = delete;
     CTransitions& operator=(const CTransitions&) = delete;
 
+    // Reads "InstantChange.csv" for the animations (start-up). False after the message box.
+    bool LoadInstantChangeTable() { return instantChange.LoadTable(scripts_); }
     // An empty name and "Normal" change the screen at once.
     static bool ShowsAtOnce(std::string_view name);
     // Starts the transition named by argument 1, skippable and signalling `waiter`, which is set

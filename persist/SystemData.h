@@ -33,6 +33,8 @@ class CSystemData {
     std::string FilePath() const { return SystemDirectory() + "system.dat"; }
 
     SystemData record;
+    // Set when the title starts a new story; it lives with the run and is not part of the record.
+    std::int32_t newStory = 0;
 
   private:
     std::string dataDirectory_;

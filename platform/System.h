@@ -72,6 +72,10 @@ class System {
     virtual void SetClientSize(WindowId window, int width, int height) = 0;
     virtual void ShowMainWindow(WindowId window) = 0;
     virtual void CaptureMouse(WindowId window, bool on) = 0;
+    // Where the pointer is now, in the window's client coordinates (outside the client area they
+    // may be negative or beyond its size); false when the backend cannot tell (the pointer is
+    // over another window).
+    virtual bool PointerPosition(WindowId window, int* x, int* y) = 0;
     // The window icon (and the About box's): 32-bit ARGB pixels, rows top to bottom.
     virtual void SetIcon(WindowId window, const std::uint32_t* argb, int width, int height) = 0;
 

@@ -25,6 +25,14 @@ const char* InitErrorText() {
 
 }  // namespace
 
+bool CMoviePlayer::Play(std::string_view moviePath, CWaitToken& waiter) {
+    if (!Open(moviePath)) return false;
+    SetSkippable(1);
+    token.SetNotify(&waiter);
+    waiter.SetWaiting(true);
+    return true;
+}
+
 void CMoviePlayer::MenuCommand(std::uint32_t id) {
     if (id == kCommandExit) End();
 }

@@ -31,6 +31,9 @@ class CMoviePlayer : public CAppTask {
 
     // True when playback started; the player then runs as a task.
     virtual bool Open(std::string_view moviePath) = 0;
+    // Opens the movie, lets the player skip it and sets `waiter` waiting until it ends. False
+    // when it did not start (the player reported why).
+    bool Play(std::string_view moviePath, CWaitToken& waiter);
     // Stops the movie and ends the task; nothing when it does not run.
     virtual void End() = 0;
     void SetSkippable(bool flag) { skippable = flag; }

@@ -3,7 +3,6 @@
 #include "app/GameApp.h"
 #include "base/ErrorLog.h"
 #include "base/FrameTimer.h"
-#include "graphics/DirectDrawManager.h"
 #include "res/Menu.h"
 #include "resource/Archive.h"
 #include "screens/MoviePlayer.h"
@@ -85,11 +84,14 @@ int CTitleScreen::ItemAt(int x, int y) {
 std::int32_t CTitleScreen::WndProc(WindowId, std::uint32_t message, std::uint32_t,
                                    std::int32_t lParam) {
     if (token.IsWaiting()) return 0;
+    const auto position = static_cast<std::uint32_t>(lParam);
     if (message == platform::WM_MOUSEMOVE) {
-        const auto position = static_cast<std::uint32_t>(lParam);
         hover = ItemAt(static_cast<int>(platform::LowWord(position)),
                        static_cast<int>(platform::HighWord(position)));
     } else if (message == platform::WM_LBUTTONUP && state == TitleState::Menu) {
+        // The click takes the item under it, whatever moves the title saw before.
+        hover = ItemAt(static_cast<int>(platform::LowWord(position)),
+                       static_cast<int>(platform::HighWord(position)));
         state = TitleState::Chosen;
     }
     return 0;
@@ -145,6 +147,10 @@ void CTitleScreen::EventProc() {
             return;
         case TitleState::StartIdle:
             idleSince = Now();
+            // The movie hides the pointer's moves from every listener and the title ignores
+            // them while it waits: the menu starts from where the pointer is now.
+            CMouse::Refresh(app.window.window);
+            hover = ItemAt(static_cast<int>(Mouse().x), static_cast<int>(Mouse().y));
             state = TitleState::Menu;
             return;
         case TitleState::Menu:
@@ -202,15 +208,7 @@ void CTitleScreen::ShowLogo() {
 void CTitleScreen::AfterLogo() {
     if (Now() - logoShownAt <= kLogoWaitMs) return;
     CGameApp& app = *GameApp();
-    if (app.movieSkip != 1) {
-        CMoviePlayer& player = DirectDrawManager().dibMode
-                                   ? static_cast<CMoviePlayer&>(app.movieMci)
-                                   : static_cast<CMoviePlayer&>(app.movieDxShow);
-        if (player.Open(app.install.installPath + kMovie)) {
-            player.SetSkippable(1);
-            WaitFor(player);
-        }
-    }
+    if (app.movieSkip != 1) app.MoviePlayer().Play(app.install.installPath + kMovie, token);
     state = TitleState::FadeInTitle;
 }
 
@@ -223,6 +221,7 @@ void CTitleScreen::PlayMusic() {
 void CTitleScreen::Choose() {
     switch (hover) {
         case kItemStart:
+            GameApp()->systemData->newStory = 1;
             Draw(WorkSurface(1), true);
             FadeToBlack(kFadeOutMs);
             state = TitleState::NewStory;

@@ -105,6 +105,7 @@ CGameMain::CGameMain(const GameMainServices& services)
                  .namePlates = services.namePlates,
                  .highlights = services.highlights,
                  .seenPictures = services.seenPictures,
+                 .playMovie = services.playMovie,
                  .transitions = services.transitions,
                  .waiter = &token,
                  .backBuffer = services.draw ? &services.draw->backBuffer : nullptr,

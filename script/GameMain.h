@@ -86,9 +86,10 @@ struct GameMainServices {
     const CArchive* pictures = nullptr;
     const NamePlateTable* namePlates = nullptr;
     const HighlightTable* highlights = nullptr;
-    std::vector<std::uint8_t>* seenPictures = nullptr;
-    CDraw* draw = nullptr;       // the frame rate and the back buffer
-    CTaskList* tasks = nullptr;  // the message window's task joins it
+    std::span<std::uint32_t> seenPictures{};  // the extra-mode flags of the system data
+    script::MoviePlayback playMovie{};        // "MoviePlay"
+    CDraw* draw = nullptr;                    // the frame rate and the back buffer
+    CTaskList* tasks = nullptr;               // the message window's task joins it
     effects::CTransitions* transitions = nullptr;
 };
 

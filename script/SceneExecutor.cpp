@@ -53,6 +53,8 @@ class Executor {
     void MessageLine();
     void NameLine();
     void Layer(CommandId id);
+    // The picture archive's entry of that name counts as shown (the gallery's flag).
+    void MarkSeen(std::string_view picture);
     void Update();
     bool StartTransition();
     void Effect();
@@ -108,13 +110,7 @@ void Executor::Layer(CommandId id) {
     switch (id) {
         case CommandId::BgSet:
             scene::SetLayerPicture(pool, next.layers[0], Arg(1), t_.pictures);
-            if (t_.pictures && t_.seenPictures) {
-                const std::int32_t entry = t_.pictures->Position(Arg(1));
-                if (entry >= 0) {
-                    t_.seenPictures->resize(t_.pictures->Records().size());
-                    (*t_.seenPictures)[static_cast<std::size_t>(entry)] = 1;
-                }
-            }
+            MarkSeen(Arg(1));
             break;
         case CommandId::ChrSet:
             if (scene::SceneLayer* layer = Character(Value(1)))
@@ -154,6 +150,13 @@ void Executor::Layer(CommandId id) {
         default:  // "BgSetARGB", "ChrSetARGB", "ChrSetParts", "ChrMove"
             break;
     }
+}
+
+void Executor::MarkSeen(std::string_view picture) {
+    if (!t_.pictures) return;
+    const std::int32_t entry = t_.pictures->Position(picture);
+    if (entry >= 0 && static_cast<std::size_t>(entry) < t_.seenPictures.size())
+        t_.seenPictures[static_cast<std::size_t>(entry)] = 1;
 }
 
 void Executor::Update() {
@@ -393,7 +396,9 @@ void Executor::Run(const CommandInfo* command) {
                 flags_.waitTimer.Start(::Now(), static_cast<std::uint32_t>(std::max(Value(1), 0)));
             return;
         case CommandId::MoviePlay:
-            return Skipped("movie");
+            // The story's token waits for the movie; one that cannot play is left out.
+            if (t_.playMovie && t_.waiter) t_.playMovie(Arg(1), *t_.waiter);
+            return;
         case CommandId::SystemIcon:
             s_.systemIcon = Is(1, "ON") ? 1 : 0;
             flags_.redrawWindow = true;

@@ -4,9 +4,9 @@
 // the tasks that show transitions, effects, weather, movies and the story's own screens. Message
 // text lines, "CR", "WinNumber" and "WinRubi" add to the current window's page here.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "message/MessageWindow.h"
 #include "resource/CsvTables.h"
@@ -57,6 +57,11 @@ struct MainTaskFlags {
     bool revealRestart = false;  // "WinClear": the reveal starts again from the first character
 };
 
+// Plays a movie of the game's "Movie\" directory, named as the script names it, and lets the
+// player skip it: true when it started, `waiter` then waiting until it ends; false when it could
+// not start (the player said why in a message box), and the story goes on.
+using MoviePlayback = std::function<bool(std::string_view file, CWaitToken& waiter)>;
+
 // The long-lived objects a story's commands act on, given once by the story's task.
 struct StoryServices {
     CScriptEngine& engine;
@@ -70,8 +75,11 @@ struct StoryServices {
     const CArchive* pictures = nullptr;  // null reads loose files
     const NamePlateTable* namePlates = nullptr;
     const HighlightTable* highlights = nullptr;
-    // One flag per entry of the picture archive, set when "BgSet" shows that entry (the gallery).
-    std::vector<std::uint8_t>* seenPictures = nullptr;
+    // The extra-mode flags of the system data: the flag at an entry's position in the picture
+    // archive is set when "BgSet" shows that entry (the gallery opens its slots by them).
+    std::span<std::uint32_t> seenPictures{};
+    // "MoviePlay"; without it the command does nothing.
+    MoviePlayback playMovie{};
     // "UpDate" runs its transition on these, and the main task's token waits for it. Without
     // them every change shows at once.
     effects::CTransitions* transitions = nullptr;

@@ -47,3 +47,11 @@ std::int32_t CMouse::WndProc(WindowId window, std::uint32_t message, std::uint32
 std::uint64_t CMouse::GetPosition() {
     return static_cast<std::uint64_t>(Mouse().x) | (static_cast<std::uint64_t>(Mouse().y) << 32);
 }
+
+void CMouse::Refresh(WindowId window) {
+    int x = 0;
+    int y = 0;
+    if (!platform::Sys().PointerPosition(window, &x, &y)) return;
+    Mouse().x = platform::LowWord(static_cast<std::uint32_t>(x));
+    Mouse().y = platform::LowWord(static_cast<std::uint32_t>(y));
+}

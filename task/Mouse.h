@@ -22,6 +22,9 @@ class CMouse : public CEventListener {
                          std::int32_t lParam) override;
     // x in the low half, y in the high half.
     static std::uint64_t GetPosition();
+    // Takes the pointer's place from the platform, stored as a move would store it: for a screen
+    // that starts taking input after moves no listener saw. Nothing when the platform cannot tell.
+    static void Refresh(WindowId window);
 };
 
 CMouse& MouseListener();

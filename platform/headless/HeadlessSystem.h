@@ -46,6 +46,12 @@ class HeadlessSystem final : public System {
     void SetClientSize(WindowId, int, int) override {}
     void ShowMainWindow(WindowId) override {}
     void CaptureMouse(WindowId, bool on) override { captured_ = on; }
+    // The place of the last scripted mouse event, whether or not its message was dispatched yet.
+    bool PointerPosition(WindowId, int* x, int* y) override {
+        *x = mouseX_;
+        *y = mouseY_;
+        return true;
+    }
     void SetIcon(WindowId, const std::uint32_t* argb, int width, int height) override;
     void SetMenu(WindowId window, const Menu* menu) override;
     bool CheckMenuItem(WindowId window, std::uint32_t id, bool checked) override;

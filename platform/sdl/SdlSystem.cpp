@@ -98,6 +98,14 @@ class SdlSystem final : public System {
     }
 
     void CaptureMouse(WindowId, bool on) override { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
+    bool PointerPosition(WindowId, int* x, int* y) override {
+        if (!window_ || SDL_GetMouseFocus() != window_) return false;
+        int wx = 0;
+        int wy = 0;
+        SDL_GetMouseState(&wx, &wy);
+        ClientPoint(wx, wy, x, y);
+        return true;
+    }
 
     void SetIcon(WindowId, const std::uint32_t* argb, int width, int height) override {
         if (!window_ || !argb) return;

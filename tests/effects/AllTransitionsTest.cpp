@@ -63,6 +63,7 @@ class AllTransitionsTest : public TransitionTest {
         big.Blt(0, 0, 800, 600, oldPic, 0, 0, BlendCopy);
         big.Blt(800, 0, 800, 600, newPic, 0, 0, BlendCopy);
         transitions = std::make_unique<CTransitions>(nullptr, nullptr);
+        ASSERT_TRUE(transitions->LoadInstantChangeTable());
     }
     void TearDown() override {
         app->tasks.Clear();

@@ -120,8 +120,11 @@ class InstantChangeTest : public TransitionTest {
 
 TEST_F(InstantChangeTest, FrameTimesAreOffsetsFromTheStartAndRunsRepeat) {
     WriteTable(u8"a_枚数=3\r\na_0=old.bmp,100\r\na_1=white.bmp,250\r\na_2=new.bmp,400\r\n");
+    ASSERT_TRUE(change.LoadTable(nullptr));
+    // The table was read once: the file is not needed any more.
+    std::filesystem::remove("InstantChange.csv");
     screen.FillRect(0, 0, 800, 600, 0, 0, 0);
-    ASSERT_TRUE(change.Start("a", 2, nullptr, nullptr, &screen, true));
+    ASSERT_TRUE(change.Start("a", 2, nullptr, &screen, true));
     change.token.SetNotify(&waiter);
     // (ms since the start, picture shown)
     const std::pair<std::uint32_t, int> timeline[] = {
@@ -140,7 +143,7 @@ TEST_F(InstantChangeTest, FrameTimesAreOffsetsFromTheStartAndRunsRepeat) {
     EXPECT_TRUE(waiter.IsSignalled());
     EXPECT_TRUE(change.frames.empty());  // released
     // No repeat count (an empty argument) plays one run.
-    ASSERT_TRUE(change.Start("a", -1, nullptr, nullptr, &screen, true));
+    ASSERT_TRUE(change.Start("a", -1, nullptr, &screen, true));
     EXPECT_EQ(EndTime(change), 401u);
     EXPECT_TRUE(MessageBoxes().empty());
 }
@@ -162,11 +165,14 @@ TEST_F(InstantChangeTest, DefinitionErrorsAndAMissingTable) {
     std::size_t shown = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(reinterpret_cast<const char*>(c.message));
-        if (c.table)
+        if (c.table) {
             WriteTable(c.table);
-        else
+            EXPECT_TRUE(change.LoadTable(nullptr));
+            EXPECT_FALSE(change.Start("a", 1, nullptr, &screen, true));
+        } else {
             std::filesystem::remove("InstantChange.csv");
-        EXPECT_FALSE(change.Start("a", 1, nullptr, nullptr, &screen, true));
+            EXPECT_FALSE(change.LoadTable(nullptr));
+        }
         EXPECT_FALSE(change.IsRunning());
         EXPECT_TRUE(change.frames.empty());
         const std::vector<std::string> boxes = MessageBoxes();

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "persist/ReadRecordFormat.h"
+#include "persist/SystemDataRecord.h"
 #include "platform/Files.h"
 #include "platform/Sjis.h"
 #include "tests/support/FixtureGame.h"
@@ -49,6 +50,35 @@ TEST_F(PlayerDataTest, AFirstRunCreatesTheSysFolderWithAllThreeFiles) {
     const auto main = std::ranges::find(record->names, "main.txt") - record->names.begin();
     ASSERT_LT(static_cast<std::size_t>(main), record->names.size());
     EXPECT_EQ(2u, persist::EntryLineCount(*record, static_cast<std::size_t>(main)));
+}
+
+TEST_F(PlayerDataTest, BackgroundsAStoryShowsAreRecordedForTheGalleryAcrossRuns) {
+    FixtureGame game;
+    game.pictures = {{"a.bmp", SolidBmp(8, 8, 10, 20, 30)},
+                     {"B.BMP", SolidBmp(8, 8, 40, 50, 60)},
+                     {"c.bmp", SolidBmp(8, 8, 70, 80, 90)}};
+    // A character picture is not recorded; the archive lookup ignores case.
+    game.scriptFiles = {{"first.txt", "<BgSet b.bmp>\n<ChrSet 0,a.bmp>\n<UpDate>\n#\n"},
+                        {"second.txt", "<BgSet c.bmp>\n<UpDate>\n#\n"}};
+    game.Write(box_.Dir() / "game");
+    // The gallery's flags of the three pictures, by their places in the archive.
+    auto flags = [&] {
+        const auto record =
+            persist::DecodeSystemData(*platform::ReadWholeFile(box_.Path("game/sys/system.dat")));
+        EXPECT_TRUE(record);
+        return record ? std::vector<std::uint32_t>(record->extraFlags.begin(),
+                                                   record->extraFlags.begin() + 3)
+                      : std::vector<std::uint32_t>{};
+    };
+    for (const auto& [story, expected] :
+         {std::pair{"first.txt", std::vector<std::uint32_t>{0, 1, 0}},
+          std::pair{"second.txt", std::vector<std::uint32_t>{0, 1, 1}}}) {
+        ASSERT_EQ(0, box_.Run({"headless", "--log", "log.txt", "--install", "game", "--script",
+                               story, "--frames", "200"})
+                         .exitCode);
+        EXPECT_TRUE(Log("msgbox").empty()) << story;
+        EXPECT_EQ(expected, flags()) << story;
+    }
 }
 
 TEST_F(PlayerDataTest, ADamagedSystemDatIsKeptAsideAndReplacedAtShutdown) {

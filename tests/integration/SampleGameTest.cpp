@@ -1,6 +1,7 @@
 // The sample game as a player meets it: built from demo/ by the tool, its story played headless
-// from the first line to the end with a click every two seconds, through both choices, with no
-// error box and no logger line that reports a failure.
+// from the first line to the end with a click every two seconds, through both choices, and its
+// demonstration left to run from the title, with no error box and no logger line that reports a
+// failure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,6 +54,41 @@ TEST(SampleGameTest, TheStoryPlaysToItsEndWithClicks) {
     };
     EXPECT_TRUE(read("「危ないから、ここで待っていて」"));  // the second box
     EXPECT_TRUE(read("「こっちだ、低いほうの光！」"));      // the left light
+}
+
+TEST(SampleGameTest, TheDemonstrationGoesBackToTheTitleByItselfOrAtAClickOnItsPage) {
+    ToolSandbox box;
+    const ToolResult built = box.Run({"demo", "game"});
+    ASSERT_EQ(0, built.exitCode) << built.err;
+    // Left alone, the title starts the demonstration after its movie and 15 idle seconds; the
+    // demonstration's page shows from about frame 880 for five seconds.
+    struct Case {
+        const char* events;
+        int frames;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"", 1000, false},
+        {"", 1200, true},
+        {"at 950 lbuttonup 5 5\n", 1000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.events);
+        box.WriteFile("events.txt", c.events);
+        const ToolResult run =
+            box.Run({"headless", "--install", "game", "--frames", std::to_string(c.frames),
+                     "--events", "events.txt", "--log", "log.txt", "--trace", "trace.txt"});
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        const std::vector<std::string> log = box.Lines("log.txt");
+        EXPECT_TRUE(LogLines(log, "msgbox").empty());
+        for (const std::string& line : LogLines(log, "log"))
+            EXPECT_FALSE(ReportsAFailure(line)) << line;
+        EXPECT_EQ(c.ended,
+                  std::find(log.begin(), log.end(), "log\tCGameMain: the story ends") != log.end());
+        const std::vector<std::string> trace = box.Lines("trace.txt");
+        ASSERT_FALSE(trace.empty());
+        EXPECT_TRUE(trace.back().starts_with("demo.txt\t")) << trace.back();
+    }
 }
 
 }  // namespace

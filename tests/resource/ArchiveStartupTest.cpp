@@ -19,6 +19,7 @@ std::vector<ArchiveMember> ScriptMembers(const std::set<std::string>& leaveOut) 
         {"extra_cg.csv", "count=1\r\ncg0=ev01\r\n"},
         {"extra_bgm.csv", "count=1\r\nbgm0=BGM01\r\n"},
         {"extra_mem.csv", "count=0\r\n"},
+        {"InstantChange.csv", "// no animations\r\n"},
     };
     std::vector<ArchiveMember> members;
     for (const auto& [name, text] : files) {
@@ -58,6 +59,10 @@ TEST(ArchiveStartupTest, MessagesOfMissingArchivesAndTables) {
         {"no extra_mem.csv",
          {"extra_mem.csv"},
          {"ERROR\textra_mem.csvのサイズ取得が出来ませんでした。"},
+         false},
+        {"no InstantChange.csv",
+         {"InstantChange.csv"},
+         {"ERROR\tInstantChange.csvのサイズ取得が出来ませんでした。"},
          false},
     };
     for (const StartupCase& c : cases) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "app/TKSApp.h"
@@ -107,14 +108,22 @@ TEST_F(SceneExecutorTest, PicturesFromTheArchiveAndTheirSeenFlags) {
     CArchive archive;
     archive.SetKey(CArchive::kGameKey);
     ASSERT_EQ(archive.Open("Pict.arc"), 1);
-    std::vector<std::uint8_t> seen;
+    std::array<std::uint32_t, 3> seen{};
     UseServices([&](StoryServices& s) {
         s.pictures = &archive;
-        s.seenPictures = &seen;
+        s.seenPictures = seen;
     });
     renderer->pictures = &archive;
     RunScript("<BgSet bg01.bmp>\n<BgSet missing.bmp>\n<ChrSet 0,last.bmp>\n<UpDate>");
-    EXPECT_EQ(seen, (std::vector<std::uint8_t>{0, 1, 0}));  // only "BgSet" marks, by entry
+    EXPECT_EQ(seen, (std::array<std::uint32_t, 3>{0, 1, 0}));  // only "BgSet" marks, by entry
+    // An entry beyond the flags is not recorded.
+    std::array<std::uint32_t, 2> fewer{};
+    UseServices([&](StoryServices& s) {
+        s.pictures = &archive;
+        s.seenPictures = fewer;
+    });
+    RunScript("<BgSet last.bmp>\n<BgSet other.bmp>");
+    EXPECT_EQ(fewer, (std::array<std::uint32_t, 2>{1, 0}));
     EXPECT_EQ(gt::GetPixel(renderer->scenePicture, 1, 1), 0xC80000u);
     EXPECT_EQ(gt::GetPixel(renderer->scenePicture, 101, 1), 0u);  // the missing background
 }

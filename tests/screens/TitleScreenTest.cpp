@@ -225,16 +225,26 @@ TEST_F(TitleScreenTest, AClickOrTheExitRequestEndsTheMovieAndTheTitleFollows) {
     }
 }
 
-TEST_F(TitleScreenTest, PointerMovesDuringTheMovieReachNoListener) {
-    // The pointer rests on item 0 from the move on; the title highlights it only when the move
-    // was seen.
-    const std::pair<const char*, Colour> cases[] = {
-        {"at 30 mousemove 400 290\n", kHighlight},
-        {"at 70 mousemove 400 290\n", kTitle},
-    };
-    for (const auto& [events, expected] : cases) {
-        Run(events, 170, {"--shot", "170:title.png"});
-        ExpectColour(expected, Pixel("title.png", 400, 290), events);
+// Where the pointer last moved before the menu took input: during the logo, during the movie
+// (where no listener sees the move) and during the title's fade.
+const char* const kMovesBeforeTheMenu[] = {"at 30 mousemove 400 290\n", "at 70 mousemove 400 290\n",
+                                           "at 105 mousemove 400 290\n"};
+
+TEST_F(TitleScreenTest, TheMenuLightsTheItemWhereThePointerRestsWhereverItLastMoved) {
+    for (const char* move : kMovesBeforeTheMenu) {
+        Run(move, 170, {"--shot", "170:title.png"});
+        ExpectColour(kHighlight, Pixel("title.png", 400, 290), move);
+        ExpectColour(kTitle, Pixel("title.png", 400, 330), move);
+    }
+}
+
+TEST_F(TitleScreenTest, AClickTakesTheItemUnderItWhereverThePointerLastMoved) {
+    std::vector<std::string> moves(std::begin(kMovesBeforeTheMenu), std::end(kMovesBeforeTheMenu));
+    moves.push_back("at 165 mousemove 400 500\n");  // last seen on "quit"
+    for (const std::string& move : moves) {
+        auto log = Run(move + "at 175 lbuttonup 400 290\n", 240);
+        EXPECT_TRUE(LogLines(log, "msgbox").empty()) << move;
+        EXPECT_EQ(std::vector<std::string>{"main.txt"}, TracedScripts()) << move;
     }
 }
 

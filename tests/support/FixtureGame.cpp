@@ -34,10 +34,15 @@ std::string GameText(const std::string& utf8) {
 void FixtureGame::Write(const std::filesystem::path& dir) const {
     std::filesystem::create_directories(dir);
     std::map<std::string, std::string> texts = {
-        {"num.csv", "name,init,min,max\n"},    {"iconlist.csv", "no,name,file\n"},
-        {"name.csv", "red,green,blue,name\n"}, {"highlight.csv", "nobody,none.bmp\n"},
-        {"name_plate.csv", "nobody,0,0\n"},    {"extra_cg.csv", "count=0\n"},
-        {"extra_bgm.csv", "count=0\n"},        {"extra_mem.csv", "count=0\n"},
+        {"num.csv", "name,init,min,max\n"},
+        {"iconlist.csv", "no,name,file\n"},
+        {"name.csv", "red,green,blue,name\n"},
+        {"highlight.csv", "nobody,none.bmp\n"},
+        {"name_plate.csv", "nobody,0,0\n"},
+        {"extra_cg.csv", "count=0\n"},
+        {"extra_bgm.csv", "count=0\n"},
+        {"extra_mem.csv", "count=0\n"},
+        {"InstantChange.csv", "// no animations\n"},
     };
     for (const auto& [name, text] : scriptFiles) texts[name] = text;
     std::vector<ArchiveMember> script;
