@@ -72,6 +72,8 @@ class System {
     virtual void SetClientSize(WindowId window, int width, int height) = 0;
     virtual void ShowMainWindow(WindowId window) = 0;
     virtual void CaptureMouse(WindowId window, bool on) = 0;
+    // Puts the mouse cursor on a point of the client area; the window gets WM_MOUSEMOVE there.
+    virtual void WarpCursor(WindowId window, int x, int y) = 0;
     // The window icon (and the About box's): 32-bit ARGB pixels, rows top to bottom.
     virtual void SetIcon(WindowId window, const std::uint32_t* argb, int width, int height) = 0;
 
