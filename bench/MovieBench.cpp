@@ -3,19 +3,21 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <filesystem>
 #include <vector>
 
 #include "platform/MovieDecoder.h"
 #include "platform/encode/MediaEncoders.h"
+#include "tests/support/ScopedTempDir.h"
 
 namespace {
 
 constexpr int kFrames = 60;
 
+// Written once into a directory removed at exit.
 const std::string& MoviePath() {
+    static const ScopedTempDir dir;
     static const std::string path = [] {
-        const auto file = std::filesystem::temp_directory_path() / "vesperine-bench-movie.mpg";
+        const std::string file = dir.Path("movie.mpg");
         platform::PcmAudio audio;
         for (int i = 0; i < audio.rate * kFrames / 30; ++i) {
             const auto v = static_cast<std::int16_t>(9000 * std::sin(i * 0.0627));
@@ -23,7 +25,7 @@ const std::string& MoviePath() {
         }
         std::string error;
         platform::EncodeMpeg1Movie(
-            file.string(), 800, 600, 30, kFrames,
+            file, 800, 600, 30, kFrames,
             [](int index, std::vector<std::uint8_t>& rgb) {
                 std::uint32_t noise = 12345u + static_cast<std::uint32_t>(index);
                 for (std::size_t i = 0; i < rgb.size(); ++i) {
@@ -33,7 +35,7 @@ const std::string& MoviePath() {
                 }
             },
             audio, &error);
-        return file.string();
+        return file;
     }();
     return path;
 }

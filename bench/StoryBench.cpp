@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,11 +12,10 @@
 #include "persist/SystemDataRecord.h"
 #include "platform/Files.h"
 #include "tests/support/FixtureGame.h"
+#include "tests/support/ToolRunner.h"
 #include "tools/ToolCommand.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kPages = 4000;
 
@@ -36,41 +34,33 @@ std::string LongStory() {
 class StoryBench {
   public:
     StoryBench() {
-        dir_ = fs::temp_directory_path() / ("vesperine-story-bench-" + std::to_string(::getpid()));
-        fs::create_directories(dir_ / "config");
-        fs::create_directories(dir_ / "run");
-        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
+        box_.EnterEnvironment();
         FixtureGame game;
         game.scriptFiles = {{"long.txt", LongStory()}};
-        game.Write(dir_ / "game");
+        game.Write(box_.Dir() / "game");
         // Unread text does not stop skipping, so one run skips the whole story.
         persist::SystemData record;
         persist::ApplySystemDataDefaults(record, false, {});
         record.skipUnread = 1;
-        fs::create_directories(dir_ / "game" / "sys");
-        platform::WriteFileAtomic((dir_ / "game" / "sys" / "system.dat").string(),
+        std::filesystem::create_directories(box_.Dir() / "game" / "sys");
+        platform::WriteFileAtomic((box_.Dir() / "game" / "sys" / "system.dat").string(),
                                   persist::EncodeSystemData(record));
-    }
-    ~StoryBench() {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
     }
     // Runs `frames` frames with the events; returns the wall-clock seconds.
     double Play(const std::string& events, int frames) {
-        const std::string trace = (dir_ / "trace.txt").string();
-        const std::string eventFile = (dir_ / "events.txt").string();
+        const std::string trace = box_.Path("trace.txt");
+        const std::string eventFile = box_.Path("events.txt");
         platform::WriteFileAtomic(
             eventFile, {reinterpret_cast<const std::uint8_t*>(events.data()), events.size()});
         const auto start = std::chrono::steady_clock::now();
-        HeadlessCommand({"--install", (dir_ / "game").string(), "--script", "long.txt", "--frames",
+        HeadlessCommand({"--install", box_.Path("game"), "--script", "long.txt", "--frames",
                          std::to_string(frames), "--events", eventFile, "--trace", trace});
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
     // Pages the last run showed to their end ("KW" lines read).
     int PagesShown() const {
-        std::ifstream trace(dir_ / "trace.txt");
+        std::ifstream trace(box_.Dir() / "trace.txt");
         int pages = 0;
         for (std::string line; std::getline(trace, line);)
             if (line.find("\t2\t<KW>") != std::string::npos) ++pages;
@@ -78,7 +68,7 @@ class StoryBench {
     }
 
   private:
-    fs::path dir_;
+    ToolSandbox box_;
 };
 
 // The cost of the frames beyond a one-frame run (start-up and shutdown cancel out).

@@ -16,6 +16,7 @@
 #include "platform/headless/HeadlessSystem.h"
 #include "res/Text.h"
 #include "resource/Csv.h"
+#include "tests/support/ScopedTempDir.h"
 
 namespace {
 
@@ -33,12 +34,11 @@ void WritePicture(const std::string& name, int w, int h, bool withAlpha,
                                                 withAlpha ? alpha.data() : nullptr));
 }
 
-// The pictures the transitions read, in a directory of their own, and the application frame.
+// The pictures the transitions read, in a directory of their own (the working directory, removed
+// at exit), and the application frame.
 struct Setup {
     Setup() {
-        const auto dir = std::filesystem::temp_directory_path() / "vesperine_bench_transitions";
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
+        std::filesystem::current_path(dir.Dir());
         platform::InstallSystem(
             std::make_unique<platform::HeadlessSystem>(platform::HeadlessOptions{}));
         DirectDrawManager().SetDisplay(0, 8888);
@@ -95,6 +95,7 @@ struct Setup {
         return transitions->Start(a, {&screen, &oldPic, &newPic, &big}, nullptr);
     }
 
+    ScopedTempDir dir;
     std::unique_ptr<CTKSApp> app;
     CDirectDrawSurface screen, oldPic, newPic, big;
     std::unique_ptr<effects::CTransitions> transitions;

@@ -22,10 +22,10 @@ void DrawMask(std::vector<std::uint8_t>& weights, const CAlphaPlane& mask, float
     const std::int64_t v0 = static_cast<std::int64_t>(mask.height) << 15;
     // Only the square around the turned mask is walked.
     const double reach = std::hypot(mask.width, mask.height) * zoom / 2 + 2;
-    const int left = std::max(0, static_cast<int>(kScreenWidth / 2 - reach));
-    const int right = std::min(kScreenWidth, static_cast<int>(kScreenWidth / 2 + reach));
-    const int top = std::max(0, static_cast<int>(kScreenHeight / 2 - reach));
-    const int bottom = std::min(kScreenHeight, static_cast<int>(kScreenHeight / 2 + reach));
+    const int left = std::max(0, static_cast<int>(kScreenWidth / 2.0 - reach));
+    const int right = std::min(kScreenWidth, static_cast<int>(kScreenWidth / 2.0 + reach));
+    const int top = std::max(0, static_cast<int>(kScreenHeight / 2.0 - reach));
+    const int bottom = std::min(kScreenHeight, static_cast<int>(kScreenHeight / 2.0 + reach));
     for (int y = top; y < bottom; ++y) {
         const std::int64_t dy2 = 2 * y + 1 - kScreenHeight;
         std::uint8_t* out = weights.data() + static_cast<std::size_t>(y) * kScreenWidth;

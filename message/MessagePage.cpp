@@ -190,7 +190,7 @@ void LayoutPage(Page& page, std::int32_t originX, std::int32_t originY, std::int
         }
         const bool nextCloses =
             i + 1 < count &&
-            IsClosingPunctuation(page.chars[static_cast<std::size_t>(i + 1)].Text());
+            IsClosingPunctuation(page.chars[static_cast<std::size_t>(i) + 1].Text());
         if (c.IsLineFeed() || inLine >= 36 || (inLine >= 34 && !nextCloses)) endLine(i + 1);
     }
     page.extentRight = 0;

@@ -43,8 +43,8 @@ std::optional<ReadRecordData> DecodeReadRecord(std::span<const std::uint8_t> byt
     if (count > (bytes.size() - kHeaderSize) / kEntrySize) return std::nullopt;
     ReadRecordData record;
     const auto flagArea = bytes.subspan(FlagAreaOffset(count));
-    std::vector<std::uint8_t> nameTable(bytes.begin() + NameSlotOffset(0),
-                                        bytes.begin() + NameSlotOffset(count));
+    const auto names = bytes.subspan(NameSlotOffset(0), kNameSlotSize * count);
+    std::vector<std::uint8_t> nameTable(names.begin(), names.end());
     UnscrambleNames(nameTable);
     record.names.reserve(count);
     record.offsets.reserve(count);

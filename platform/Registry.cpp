@@ -43,9 +43,10 @@ std::string RegistryFilePath(std::string_view keyPath) {
 
 std::string FormatRegistryKey(const RegistryKey& key) {
     std::string text;
-    for (const auto& [name, value] : key.strings) text += name + "=" + value + "\n";
+    for (const auto& [name, value] : key.strings)
+        text.append(name).append("=").append(value).append("\n");
     for (const auto& [name, value] : key.dwords)
-        text += name + "=dword:" + std::to_string(value) + "\n";
+        text.append(name).append("=dword:").append(std::to_string(value)).append("\n");
     return text;
 }
 

@@ -8,11 +8,15 @@
 namespace platform {
 namespace {
 
+// What iconv_open returns when it cannot convert between the two encodings.
+const iconv_t kNoConverter =
+    reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr): iconv's own error value
+
 class Converter {
   public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
     ~Converter() {
-        if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+        if (cd_ != kNoConverter) iconv_close(cd_);
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
@@ -20,7 +24,7 @@ class Converter {
     // Converts `in`; on an invalid sequence either substitutes `replacement` and skips
     // `skip` input bytes, or fails when `replacement` is null.
     std::optional<std::string> Run(std::string_view in, const char* replacement) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+        if (cd_ == kNoConverter) return std::nullopt;
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         std::string out;
         std::vector<char> buffer(in.size() * 4 + 16);

@@ -47,7 +47,8 @@ void CKeyValueFile::Set(std::string_view key, std::string_view value) {
 
 bool CKeyValueFile::Save(std::string_view path) const {
     std::string text;
-    for (const auto& [key, value] : pairs_) text += key + "=" + value + "\r\n";
+    for (const auto& [key, value] : pairs_)
+        text.append(key).append("=").append(value).append("\r\n");
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     return platform::WriteFileAtomic(path, std::span(bytes, text.size()));
 }

@@ -86,8 +86,9 @@ std::int32_t CTitleScreen::WndProc(WindowId, std::uint32_t message, std::uint32_
                                    std::int32_t lParam) {
     if (token.IsWaiting()) return 0;
     if (message == platform::WM_MOUSEMOVE) {
-        hover = ItemAt(platform::LowWord(static_cast<std::uint32_t>(lParam)),
-                       platform::HighWord(static_cast<std::uint32_t>(lParam)));
+        const auto position = static_cast<std::uint32_t>(lParam);
+        hover = ItemAt(static_cast<int>(platform::LowWord(position)),
+                       static_cast<int>(platform::HighWord(position)));
     } else if (message == platform::WM_LBUTTONUP && state == TitleState::Menu) {
         state = TitleState::Chosen;
     }

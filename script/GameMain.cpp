@@ -38,11 +38,11 @@ constexpr WindowButton kButtons[] = {
 };
 
 // The pointer's client position carried by a mouse message.
-std::uint32_t PointerX(std::int32_t lParam) {
-    return platform::LowWord(static_cast<std::uint32_t>(lParam));
+int PointerX(std::int32_t lParam) {
+    return static_cast<int>(platform::LowWord(static_cast<std::uint32_t>(lParam)));
 }
-std::uint32_t PointerY(std::int32_t lParam) {
-    return platform::HighWord(static_cast<std::uint32_t>(lParam));
+int PointerY(std::int32_t lParam) {
+    return static_cast<int>(platform::HighWord(static_cast<std::uint32_t>(lParam)));
 }
 
 // The name the log gives an action not built yet.
@@ -506,11 +506,7 @@ std::int32_t CGameMain::WndProc(WindowId, std::uint32_t message, std::uint32_t w
         case platform::WM_LBUTTONUP:
             // A click takes the choice under the pointer, whatever the keys highlighted.
             HighlightChoiceAt(PointerX(lParam), PointerY(lParam));
-            if (readSkipMode) {
-                advanceRequest = true;
-            } else if (!SwitchOffAutoOrSkip()) {
-                advanceRequest = true;
-            }
+            if (readSkipMode || !SwitchOffAutoOrSkip()) advanceRequest = true;
             if (flags.waitTimer.on) {
                 flags.waitTimer = {};
                 waiting = false;

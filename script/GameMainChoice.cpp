@@ -86,7 +86,8 @@ void CGameMain::StartTextChoice() {
         select_.highlighted = select_.NextChoosable(-1, 1);
         StartCursorGlide(select_.highlighted);
     } else {
-        select_.highlighted = select_.HitTestText(Mouse().x, Mouse().y);
+        select_.highlighted =
+            select_.HitTestText(static_cast<int>(Mouse().x), static_cast<int>(Mouse().y));
     }
     s.choiceMode = 1;
     waiting = true;
@@ -120,7 +121,8 @@ bool CGameMain::ClickOnChoice() {
     const script::PlayState& s = engine_.State();
     int number = -1;
     if (s.choiceMode == 1) number = select_.highlighted;
-    if (s.choiceMode == 2) number = select_.HitTestMask(Mouse().x, Mouse().y);
+    if (s.choiceMode == 2)
+        number = select_.HitTestMask(static_cast<int>(Mouse().x), static_cast<int>(Mouse().y));
     if (number < 0) return false;
     const auto index = static_cast<std::size_t>(number);
     const std::string label(s.choiceMode == 1 ? s.textChoices[index].label.View()

@@ -43,7 +43,7 @@ class Executor {
     bool SkipsEffects() const { return Skipping() || t_.settings.skipEffects != 0; }
     scene::SceneLayer* Character(std::int32_t slot) {
         if (slot < 0 || slot >= kCharacterSlots) return nullptr;
-        return &s_.nextScene.layers[static_cast<std::size_t>(slot + 1)];
+        return &s_.nextScene.layers[static_cast<std::size_t>(slot) + 1];
     }
     MessageWindowState& Window() { return s_.CurrentWindow(); }
     int WindowIndex() const { return s_.currentWindow; }

@@ -37,7 +37,8 @@ CTaskList::AddResult CTaskList::AddOwned(CTask* task, std::uint32_t priority, bo
 
 CTaskList::AddResult CTaskList::AddOwned(std::unique_ptr<CTask> task, std::uint32_t priority) {
     const AddResult result = AddOwned(task.get(), priority, true);
-    if (result == AddResult::Added) task.release();  // the list destroys it once it has ended
+    // The list destroys it once it has ended.
+    if (result == AddResult::Added) task.release();  // NOLINT(bugprone-unused-return-value)
     return result;
 }
 

@@ -65,6 +65,7 @@ int HeadlessCommand(const ToolArgs& args) {
             std::string error;
             auto script =
                 platform::ParseEventScript(std::string(text->begin(), text->end()), &error);
+            // NOLINTNEXTLINE(performance-inefficient-string-concatenation): a message, once
             if (!script) return UsageError("headless: " + v + ": " + error);
             options.events = std::move(*script);
         } else if (a == "--frames") {

@@ -1,13 +1,32 @@
 #!/usr/bin/env bash
-# Builds everything and runs the tests: the suite, the suite again under AddressSanitizer and
+# Checks the layout of the sources, builds everything, runs clang-tidy over the program's sources
+# and runs the tests: the suite, the suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the sound tests under ThreadSanitizer, and every fuzz target over its
 # seed corpus.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+"$root/tools/setup-debian.sh"
 
-echo "== build and test"
+echo "== format"
+# Every C++ file of the project (build directories aside) is laid out as clang-format lays it out
+# with .clang-format; clang-format -i FILE... fixes the files named.
+mapfile -d '' sources < <(cd "$root" && find . \( -path ./.git -o -path './build*' -o -path ./.cache \) \
+  -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+if ! report=$(cd "$root" && clang-format --dry-run --Werror "${sources[@]}" 2>&1); then
+  grep -o '^[^:]*:[0-9]*:[0-9]*: error: code should be clang-formatted' <<<"$report" |
+    cut -d: -f1 | uniq || echo "$report"
+  echo "these files are not laid out as clang-format lays them out"
+  exit 1
+fi
+
+echo "== build"
 "$root/tools/build.sh" "$root/build"
+
+echo "== clang-tidy"
+"$root/tools/tidy.sh" "$root/build"
+
+echo "== test"
 (cd "$root/build" && ctest --output-on-failure -j"$jobs")
 
 echo "== sanitizers"

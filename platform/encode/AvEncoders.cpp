@@ -61,7 +61,8 @@ bool EncodeAudio(AVCodecContext* c, const PcmAudio& audio, Sink sink) {
         for (int i = 0; i < n; ++i) {
             for (int ch = 0; ch < channels; ++ch) {
                 const std::size_t at = done + i;
-                const std::int16_t s = at < total ? audio.samples[at * channels + ch] : 0;
+                const std::int16_t s =
+                    at < total ? audio.samples[at * channels + ch] : std::int16_t{0};
                 if (planar) {
                     reinterpret_cast<std::int16_t*>(frame->data[ch])[i] = s;
                 } else {

@@ -1,7 +1,6 @@
 #include "tests/display/GameWindowFixture.h"
 
 #include <fstream>
-#include <random>
 
 #include "base/ErrorLog.h"
 #include "persist/SystemData.h"
@@ -11,18 +10,17 @@
 #include "tools/InstallKey.h"
 
 void GameWindowTest::Start(const WindowOptions& options) {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vesperine-window-" + std::to_string(std::random_device{}()));
-    FixtureGame{}.Write(dir_ / "game");
+    const std::filesystem::path& dir = dir_.emplace().Dir();
+    FixtureGame{}.Write(dir / "game");
     // The full-screen setting reaches start-up through the player's system data.
     persist::CSystemData saved;
-    saved.SetDataDirectory((dir_ / "game").string() + "/");
+    saved.SetDataDirectory((dir / "game").string() + "/");
     saved.ResetSystemData(0);
     saved.record.fullScreen = options.fullScreenSetting;
-    std::filesystem::create_directories(dir_ / "game" / "sys");
+    std::filesystem::create_directories(dir / "game" / "sys");
     ASSERT_EQ(1, saved.SaveSystemData());
     InstallChoices choices;
-    choices.directory = (dir_ / "game").string();
+    choices.directory = (dir / "game").string();
     platform::OverrideRegistryKey(kRegistryKey, BuildInstallKey(choices));
 
     platform::HeadlessOptions headless;
@@ -30,7 +28,7 @@ void GameWindowTest::Start(const WindowOptions& options) {
     headless.desktopWidth = options.desktopWidth;
     headless.desktopHeight = options.desktopWidth * 3 / 4;
     headless.events.answers.assign(options.answers.begin(), options.answers.end());
-    headless.logPath = (dir_ / "log.txt").string();
+    headless.logPath = (dir / "log.txt").string();
     auto system = std::make_unique<platform::HeadlessSystem>(std::move(headless));
     headless_ = system.get();
     platform::InstallSystem(std::move(system));
@@ -50,8 +48,7 @@ void GameWindowTest::TearDown() {
     ErrorLog().SetMode(CErrorLog::kDiscard);
     if (headless_) platform::RemoveSystem();
     headless_ = nullptr;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    dir_.clear();
+    dir_.reset();
 }
 
 std::int32_t GameWindowTest::Send(std::uint32_t message, std::uint32_t wParam,
@@ -62,7 +59,7 @@ std::int32_t GameWindowTest::Send(std::uint32_t message, std::uint32_t wParam,
 
 std::vector<std::string> GameWindowTest::LogLines(const std::string& kind) const {
     std::vector<std::string> lines;
-    std::ifstream in(dir_ / "log.txt");
+    std::ifstream in(dir_->Dir() / "log.txt");
     for (std::string line; std::getline(in, line);) {
         if (line.starts_with(kind + "\t")) lines.push_back(line);
     }

@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/GameApp.h"
 #include "platform/headless/HeadlessSystem.h"
+#include "tests/support/ScopedTempDir.h"
 
 struct WindowOptions {
     int pixelFormat = platform::kPixels8888;
@@ -59,7 +61,7 @@ class GameWindowTest : public ::testing::Test {
     RecordingScreen saveLoad_;
 
   private:
-    std::filesystem::path dir_;
+    std::optional<ScopedTempDir> dir_;  // from Start to TearDown
     std::unique_ptr<CGameApp> app_;
     platform::HeadlessSystem* headless_ = nullptr;
 };

@@ -50,10 +50,8 @@ inline void WriteBmp(const std::string& name, int w, int h, const std::vector<st
 class TransitionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        scenetest::EnterTestDirectory();
-        std::filesystem::remove("log.txt");
         platform::HeadlessOptions options;
-        options.logPath = scenetest::TestDirectory() + "log.txt";
+        options.logPath = dir.Path("log.txt");
         platform::InstallSystem(std::make_unique<platform::HeadlessSystem>(std::move(options)));
         gt::UseMode({0, 8888});
         app = std::make_unique<CTKSApp>();
@@ -95,14 +93,15 @@ class TransitionTest : public ::testing::Test {
         return std::vector<std::uint8_t>(bits, bits + static_cast<std::size_t>(s.Pitch()) * 600);
     }
     // "CAPTION\tTEXT\tANSWER" of every message box so far (UTF-8).
-    static std::vector<std::string> MessageBoxes() {
-        std::ifstream in(scenetest::TestDirectory() + "log.txt");
+    std::vector<std::string> MessageBoxes() const {
+        std::ifstream in(dir.Path("log.txt"));
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return LogLines(lines, "msgbox");
     }
     bool ScreenIs(CDirectDrawSurface& picture) { return Pixels(screen) == Pixels(picture); }
 
+    scenetest::TestDirectory dir;
     std::unique_ptr<CTKSApp> app;
     CDirectDrawSurface screen;
     CDirectDrawSurface oldPic;

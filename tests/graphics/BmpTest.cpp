@@ -14,6 +14,7 @@
 #include "res/Text.h"
 #include "resource/Archive.h"
 #include "resource/ArchivePacker.h"
+#include "tests/support/ScopedTempDir.h"
 
 namespace {
 
@@ -114,7 +115,8 @@ TEST(BmpReader, WriterRoundTripsPixelsAndAlpha) {
     EXPECT_EQ(EncodeBmp(first, true), file);
 
     // Without the alpha plane the file is the 24-bit picture alone, with reserved 1 clear.
-    std::string path = ::testing::TempDir() + "vesperine_bmp_writer.bmp";
+    const ScopedTempDir dir;
+    std::string path = dir.Path("writer.bmp");
     ASSERT_TRUE(WriteBmp(path, first, false));
     CDIB second;
     ASSERT_EQ(second.Read(path, nullptr), 0);
@@ -192,7 +194,8 @@ TEST(BmpReader, APictureIsNeverOverwritten) {
 }
 
 TEST(BmpReader, LooseFilesAndPlanes) {
-    std::string path = ::testing::TempDir() + "vesperine_bmp_test.bmp";
+    const ScopedTempDir dir;
+    std::string path = dir.Path("loose.bmp");
     auto file = Pattern(5, 2, false);
     ASSERT_TRUE(platform::WriteFileAtomic(path, file));
     CDIB dib;
@@ -210,14 +213,14 @@ TEST(BmpReader, LooseFilesAndPlanes) {
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 5; ++x) EXPECT_EQ(plane.Row(y)[x], y * 40 + x * 3);  // the blue bytes
     EXPECT_EQ(LoadPlaneFromBmp(plane, path + ".none", nullptr), 1);
-    platform::DeleteFile(path);
 }
 
 TEST(BmpReader, PicturesFromTheArchive) {
     auto deep = Pattern(2, 2, false);
     deep[bmp::kBitCount] = 32;
     const ArchiveMember members[] = {{"Pic.bmp", Pattern(5, 3, true)}, {"deep.bmp", deep}};
-    std::string path = ::testing::TempDir() + "vesperine_pictures.arc";
+    const ScopedTempDir dir;
+    std::string path = dir.Path("pictures.arc");
     ASSERT_TRUE(platform::WriteFileAtomic(path, PackArchive(members, true, CArchive::kGameKey)));
     CArchive archive;
     archive.SetKey(CArchive::kGameKey);
@@ -260,7 +263,6 @@ TEST(BmpReader, PicturesFromTheArchive) {
         EXPECT_EQ(std::memcmp(surface.alpha.Row(y), dib.alpha.Row(y), 5), 0);
     }
     DirectDrawManager().SetArchive(nullptr);
-    platform::DeleteFile(path);
 }
 
 TEST(BmpReader, BlankPicturesOfBothDepths) {

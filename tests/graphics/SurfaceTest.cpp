@@ -1,7 +1,6 @@
 // Surface creation, registration, pictures from files, the dirty rectangle, the paint hook and
 // restoring lost surfaces.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
 #include <string>
@@ -12,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/WinDefs.h"
 #include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/support/ScopedTempDir.h"
 
 namespace {
 
@@ -23,13 +23,9 @@ class SurfaceTest : public ::testing::TestWithParam<gt::Mode> {
         const std::uint8_t pixels[] = {10, 20, 30, 40, 50, 60, 70, 80, 90,
                                        1,  2,  3,  4,  5,  6,  7,  8,  9};
         const std::uint8_t alpha[] = {255, 128, 0, 1, 2, 3};
-        // Tests run in parallel processes: every test gets a file of its own.
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        path = ::testing::TempDir() + "vesperine_surface_" + std::to_string(::getpid()) + "_" +
-               std::to_string(std::hash<std::string>{}(test)) + ".bmp";
+        path = dir.Path("picture.bmp");
         ASSERT_TRUE(platform::WriteFileAtomic(path, bmp::Encode(3, 2, pixels, 9, alpha)));
     }
-    void TearDown() override { platform::DeleteFile(path); }
     gt::Channels ch() const { return gt::ChannelsOf(GetParam().format); }
     void ExpectPicture(CDirectDrawSurface& s) {
         ASSERT_EQ(s.Width(), 3);
@@ -39,6 +35,7 @@ class SurfaceTest : public ::testing::TestWithParam<gt::Mode> {
         EXPECT_EQ(s.alpha.Row(1)[2], 3);
         EXPECT_EQ(s.hasAlpha, 1);
     }
+    ScopedTempDir dir;
     std::string path;
 };
 

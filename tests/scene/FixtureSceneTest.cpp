@@ -36,10 +36,9 @@ class FixtureSceneTest : public ::testing::Test, public StoryRig {
         settings.antialias = 1;
         settings.outline = 1;
         settings.shadow = 1;
-        scenetest::EnterTestDirectory();
-        scenetest::WritePicture("fbg.bmp", 800, 600, 60, 90, 120);
-        scenetest::WritePicture("fa.bmp", 100, 200, 200, 40, 40, 128);
-        scenetest::WritePicture("fb.bmp", 200, 200, 40, 40, 200, 255);
+        dir.WritePicture("fbg.bmp", 800, 600, 60, 90, 120);
+        dir.WritePicture("fa.bmp", 100, 200, 200, 40, 40, 128);
+        dir.WritePicture("fb.bmp", 200, 200, 40, 40, 200, 255);
     }
     Rgb At(int x, int y) {
         const std::uint32_t p = gt::GetPixel(back, x, y);
@@ -51,6 +50,7 @@ class FixtureSceneTest : public ::testing::Test, public StoryRig {
         return mmxFlag ? (d * (255 - a) + s * a) / 256 : gt::TableBlend(d, s, a);
     }
 
+    scenetest::TestDirectory dir;
     CDirectDrawSurface back;
 };
 
@@ -72,7 +72,7 @@ TEST_F(FixtureSceneTest, SceneWindowAndTextInTheBackBuffer) {
     drawer.Attach(renderer.get(), &s.objects, &back);
     drawer.Redraw();
     // The capture, for a person to look at.
-    platform::WritePng(scenetest::TestDirectory() + "capture.png",
+    platform::WritePng(dir.Path("capture.png"),
                        {back.Lock(), 800, 600, back.Pitch(), platform::kPixels8888});
 
     // The background where nothing covers it: a copy.

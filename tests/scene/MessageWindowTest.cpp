@@ -21,7 +21,6 @@ class MessageWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         gt::UseMode({0, 8888});
-        scenetest::EnterTestDirectory();
         renderer = std::make_unique<scene::CSceneRenderer>(headers);
         ASSERT_EQ(renderer->Create(), 0);
         ResetWindowObjects(renderer->pool, objects, WindowLook{0, 0, 64, 160});
@@ -32,6 +31,7 @@ class MessageWindowTest : public ::testing::Test {
         return *renderer->pool.Surface(Obj(TextObject(w)).image);
     }
 
+    scenetest::TestDirectory dir;
     scene::PoolHeaders headers{};
     std::unique_ptr<scene::CSceneRenderer> renderer;
     scene::ObjectLayers objects;
@@ -72,7 +72,7 @@ TEST_F(MessageWindowTest, WindowObjectsAndCommands) {
     EXPECT_EQ(Obj(FrameObject(2)).kind, 0);
     SetWindowFrame(objects, 7, true);  // no such window: nothing happens
 
-    const std::string frame = scenetest::WritePicture("frame.bmp", 600, 100, 9, 9, 9, 200);
+    const std::string frame = dir.WritePicture("frame.bmp", 600, 100, 9, 9, 9, 200);
     SetWindowImage(renderer->pool, objects, 0, frame, nullptr);
     EXPECT_EQ(Obj(FrameObject(0)).fileName.View(), frame);
     EXPECT_EQ(Obj(FrameObject(0)).priority, 21);  // the window keeps its priorities
@@ -82,8 +82,8 @@ TEST_F(MessageWindowTest, WindowObjectsAndCommands) {
 }
 
 TEST_F(MessageWindowTest, PageDrawingWithShadowIconsAndRuby) {
-    IconTable table{{"star", scenetest::WritePicture("star.bmp", 25, 25, 255, 255, 0, 255)},
-                    {"dot", scenetest::WritePicture("dot.bmp", 25, 25, 0, 255, 255)}};
+    IconTable table{{"star", dir.WritePicture("star.bmp", 25, 25, 255, 255, 0, 255)},
+                    {"dot", dir.WritePicture("dot.bmp", 25, 25, 0, 255, 255)}};
     icons.SetTable(&table, nullptr);
     Page page;
     TextFormat format;
@@ -157,8 +157,7 @@ TEST_F(MessageWindowTest, DrawerRestoresThenBlendsEachPartOnce) {
 
 TEST_F(MessageWindowTest, NamePlatesAndHighlights) {
     const NamePlateTable plates{{"Aoi", 100, 400}, {std::string(31, 'n'), 5, 6}};
-    const HighlightTable highlights{
-        {"Aoi", scenetest::WritePicture("plate.bmp", 400, 24, 0, 0, 255)}};
+    const HighlightTable highlights{{"Aoi", dir.WritePicture("plate.bmp", 400, 24, 0, 0, 255)}};
     EXPECT_EQ(FindNamePlate(plates, "Aoi")->x, 100);
     EXPECT_EQ(FindNamePlate(plates, "aoi"), nullptr);
     EXPECT_EQ(FindNamePlate(plates, std::string(40, 'n'))->y, 6);  // compared as 31-byte fields

@@ -36,9 +36,8 @@ class SceneExecutorTest : public HeadlessTest, public StoryRig {
         settings.bgmVolume = 10;
         settings.voiceVolume = 100;
         Headless().Sleep(5000);
-        scenetest::EnterTestDirectory();
-        scenetest::WritePicture(bg, 800, 600, 10, 20, 30);
-        scenetest::WritePicture(chara, 100, 100, 200, 0, 0, 255);
+        dir.WritePicture(bg, 800, 600, 10, 20, 30);
+        dir.WritePicture(chara, 100, 100, 200, 0, 0, 255);
         windowReferences = References();
     }
     void TearDown() override {
@@ -61,6 +60,7 @@ class SceneExecutorTest : public HeadlessTest, public StoryRig {
     }
     std::int32_t Volume(int channel) { return channels[static_cast<std::size_t>(channel)].volume; }
 
+    scenetest::TestDirectory dir;
     std::unique_ptr<CTKSApp> app;
     const std::string bg = "xbg.bmp";
     const std::string chara = "xchara.bmp";

@@ -14,13 +14,12 @@ class SceneRendererTest : public ::testing::TestWithParam<gt::Mode> {
   protected:
     void SetUp() override {
         gt::UseMode(GetParam());
-        scenetest::EnterTestDirectory();
         renderer = std::make_unique<CSceneRenderer>(headers);
         ASSERT_EQ(renderer->Create(), 0);
-        bg = scenetest::WritePicture("bg.bmp", 800, 600, 10, 20, 30);
-        red = scenetest::WritePicture("red.bmp", 100, 100, 200, 0, 0, 255);
-        blue = scenetest::WritePicture("blue.bmp", 100, 100, 0, 0, 200, 255);
-        half = scenetest::WritePicture("half.bmp", 100, 100, 0, 250, 0, 128);
+        bg = dir.WritePicture("bg.bmp", 800, 600, 10, 20, 30);
+        red = dir.WritePicture("red.bmp", 100, 100, 200, 0, 0, 255);
+        blue = dir.WritePicture("blue.bmp", 100, 100, 0, 0, 200, 255);
+        half = dir.WritePicture("half.bmp", 100, 100, 0, 250, 0, 128);
     }
     std::uint32_t Colour(int r, int g, int b) const {
         return gt::PackColour(gt::ChannelsOf(GetParam().format), r, g, b);
@@ -36,6 +35,7 @@ class SceneRendererTest : public ::testing::TestWithParam<gt::Mode> {
         return n;
     }
 
+    scenetest::TestDirectory dir;
     PoolHeaders headers{};
     std::unique_ptr<CSceneRenderer> renderer;
     std::string bg, red, blue, half;

@@ -11,6 +11,7 @@
 #include "script/ScriptEngine.h"
 #include "tests/script/SjisFixture.h"
 #include "tests/support/FixtureGame.h"
+#include "tests/support/ScopedTempDir.h"
 
 namespace {
 
@@ -23,12 +24,8 @@ const std::string kNoSize = "msgbox\tERROR\tスクリプトサイズが取得で
 class ScriptEngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        logPath_ =
-            std::filesystem::temp_directory_path() /
-            ("script_engine_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log");
         platform::HeadlessOptions options;
-        options.logPath = logPath_.string();
+        options.logPath = logPath_;
         platform::InstallSystem(std::make_unique<platform::HeadlessSystem>(std::move(options)));
         engine_.Variables().Declare("a", 0, -100, 100);
         engine_.Variables().Declare("b", 0, -100, 100);
@@ -37,10 +34,7 @@ class ScriptEngineTest : public ::testing::Test {
         engine_.Variables().Declare("big", 0, std::numeric_limits<std::int32_t>::min(),
                                     std::numeric_limits<std::int32_t>::max());
     }
-    void TearDown() override {
-        platform::RemoveSystem();
-        std::filesystem::remove(logPath_);
-    }
+    void TearDown() override { platform::RemoveSystem(); }
 
     // Adds a script (UTF-8 here, Shift-JIS in the engine) with CR LF line ends.
     void AddScript(const std::string& name, const std::string& utf8) {
@@ -77,7 +71,8 @@ class ScriptEngineTest : public ::testing::Test {
         return lines;
     }
 
-    std::filesystem::path logPath_;
+    ScopedTempDir dir_;
+    const std::string logPath_ = dir_.Path("log.txt");
     CMemoryScriptFiles files_;
     CScriptEngine engine_{&files_};
 };
@@ -350,7 +345,7 @@ TEST_F(ScriptEngineTest, TablesAndScriptsComeFromTheScriptArchive) {
         {"iconlist.csv", "no,name,file\n1,star,star.bmp\n"},
         {"main.txt", "【白羽】\n【白羽さん】\n<Add 好感度,G_seen>\n<Jump 終,Chapter2.txt>"},
         {"chapter2.txt", "x\n[終]\n#"}};
-    const std::filesystem::path dir = logPath_.parent_path() / (logPath_.stem().string() + "_game");
+    const std::filesystem::path dir = dir_.Dir() / "game";
     game.Write(dir);
     CArchive archive;
     archive.SetKey(CArchive::kGameKey);
@@ -371,19 +366,17 @@ TEST_F(ScriptEngineTest, TablesAndScriptsComeFromTheScriptArchive) {
     EXPECT_EQ(7, engine.Variables().GetVariable(Sjis("好感度")));
     EXPECT_EQ(StepCode::Jumped, engine.ReadLine().code);
     EXPECT_EQ(StepCode::EndOfStory, engine.ReadLine().code);
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ScriptEngineTest, AMissingTableIsReported) {
     FixtureGame game;
-    const std::filesystem::path dir = logPath_.parent_path() / (logPath_.stem().string() + "_game");
+    const std::filesystem::path dir = dir_.Dir() / "game";
     game.Write(dir);
     CArchive archive;
     archive.SetKey("wrong key");
     ASSERT_EQ(1, archive.Open((dir / "Script.arc").string()));
     EXPECT_FALSE(engine_.LoadTables(archive));
     EXPECT_EQ((std::vector<std::string>{"msgbox\tERROR\tスクリプトがありません\tOK"}), Boxes());
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ScriptEngineTest, SwitchesCompareTheWholeArgumentWithON) {

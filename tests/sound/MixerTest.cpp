@@ -257,7 +257,8 @@ TEST_F(MixerTest, CreationChecksTheDescriptionAndTheLevel) {
 }
 
 TEST_F(MixerTest, ClockedOutputRendersElapsedTimeIntoAWaveFile) {
-    const std::string path = ::testing::TempDir() + "clocked.wav";
+    const ScopedTempDir dir;
+    const std::string path = dir.Path("clocked.wav");
     ClockedAudio clocked(mixer);
     ASSERT_TRUE(clocked.OpenWav(path));
     auto buffer = Ramp(44100);

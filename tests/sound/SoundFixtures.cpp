@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -228,22 +227,4 @@ void SoundTest::Install(const std::string& audioOut, const std::string& logPath)
 void SoundTest::Advance(std::uint32_t ms) {
     for (std::uint32_t done = 0; done < ms; done += 10)
         platform::Sys().Sleep(std::min(10u, ms - done));
-}
-
-std::string SoundTest::TempPath(const std::string& name) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const auto dir = std::filesystem::temp_directory_path() / "vesperine-sound-tests";
-    std::filesystem::create_directories(dir);
-    tempFiles_.push_back(dir /
-                         (std::string(info->test_suite_name()) + "." + info->name() + "." + name));
-    return tempFiles_.back().string();
-}
-
-void SoundTest::TearDown() {
-    platform::RemoveSystem();
-    std::error_code ignored;
-    for (const auto& path : tempFiles_) std::filesystem::remove(path, ignored);
-    // The directory goes with its last file (other runs may still be using it).
-    if (!tempFiles_.empty()) std::filesystem::remove(tempFiles_.front().parent_path(), ignored);
-    tempFiles_.clear();
 }

@@ -13,6 +13,7 @@
 #include "platform/audio/AudioDefs.h"
 #include "platform/encode/MediaEncoders.h"
 #include "platform/headless/HeadlessSystem.h"
+#include "tests/support/ScopedTempDir.h"
 
 // A sine tone of `hz` (0: a rising ramp that makes every sample distinct).
 platform::PcmAudio Tone(int rate, int channels, double seconds, double hz, int amplitude = 12000);
@@ -42,15 +43,15 @@ class SoundTest : public ::testing::Test {
   protected:
     void SetUp() override { Install(""); }
     // Closes the backend, then removes the files TempPath named.
-    void TearDown() override;
+    void TearDown() override { platform::RemoveSystem(); }
     void Install(const std::string& audioOut, const std::string& logPath = "");
     // Moves the virtual clock on in 10 ms steps, as frames would.
     void Advance(std::uint32_t ms);
     platform::HeadlessSystem& Headless() { return *headless_; }
-    // A file of this test in the temporary directory; TearDown removes it.
-    std::string TempPath(const std::string& name);
+    // A file of the test's own, removed with its directory when the test ends.
+    std::string TempPath(const std::string& name) const { return dir_.Path(name); }
 
   private:
+    ScopedTempDir dir_;
     platform::HeadlessSystem* headless_ = nullptr;
-    std::vector<std::filesystem::path> tempFiles_;
 };

@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 extern char** environ;
@@ -22,28 +21,20 @@ std::string ToolPath() {
 }  // namespace
 
 ToolSandbox::ToolSandbox() {
-    std::random_device random;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vesperine-test-" + std::to_string(random()) + "-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_ / "config");
-    std::filesystem::create_directories(dir_ / "run");
-}
-
-ToolSandbox::~ToolSandbox() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    std::filesystem::create_directory(Dir() / "config");
+    std::filesystem::create_directory(Dir() / "run");
 }
 
 void ToolSandbox::EnterEnvironment() const {
-    ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (Dir() / "config").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (Dir() / "run").c_str(), 1);
 }
 
 ToolResult ToolSandbox::Run(const std::vector<std::string>& args) const {
-    const std::string outPath = (dir_ / ".stdout").string();
-    const std::string errPath = (dir_ / ".stderr").string();
-    std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (dir_ / "config").string(),
-                                    "XDG_RUNTIME_DIR=" + (dir_ / "run").string()};
+    const std::string outPath = (Dir() / ".stdout").string();
+    const std::string errPath = (Dir() / ".stderr").string();
+    std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (Dir() / "config").string(),
+                                    "XDG_RUNTIME_DIR=" + (Dir() / "run").string()};
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
         if (!entry.starts_with("XDG_CONFIG_HOME=") && !entry.starts_with("XDG_RUNTIME_DIR="))
@@ -66,7 +57,7 @@ ToolResult ToolSandbox::Run(const std::vector<std::string>& args) const {
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+    posix_spawn_file_actions_addchdir_np(&actions, Dir().c_str());
     pid_t pid = 0;
     int spawned =
         posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argvPtr.data(), envPtr.data());
@@ -83,12 +74,12 @@ ToolResult ToolSandbox::Run(const std::vector<std::string>& args) const {
 }
 
 void ToolSandbox::WriteFile(const std::string& name, const std::string& content) const {
-    std::filesystem::create_directories((dir_ / name).parent_path());
-    std::ofstream(dir_ / name, std::ios::binary) << content;
+    std::filesystem::create_directories((Dir() / name).parent_path());
+    std::ofstream(Dir() / name, std::ios::binary) << content;
 }
 
 std::string ToolSandbox::ReadFile(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
+    std::ifstream in(Dir() / name, std::ios::binary);
     std::stringstream buffer;
     buffer << in.rdbuf();
     return buffer.str();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScopedTempDir.h"
+
 struct ToolResult {
     int exitCode = -1;
     std::string out;
@@ -14,14 +16,11 @@ struct ToolResult {
 class ToolSandbox {
   public:
     ToolSandbox();
-    ~ToolSandbox();
-    ToolSandbox(const ToolSandbox&) = delete;
-    ToolSandbox& operator=(const ToolSandbox&) = delete;
 
     // Runs the tool with `args` (cwd: the sandbox directory).
     ToolResult Run(const std::vector<std::string>& args) const;
-    const std::filesystem::path& Dir() const { return dir_; }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    const std::filesystem::path& Dir() const { return dir_.Dir(); }
+    std::string Path(const std::string& name) const { return dir_.Path(name); }
     void WriteFile(const std::string& name, const std::string& content) const;
     std::string ReadFile(const std::string& name) const;
     // The lines of a file, without line ends.
@@ -30,7 +29,7 @@ class ToolSandbox {
     void EnterEnvironment() const;
 
   private:
-    std::filesystem::path dir_;
+    ScopedTempDir dir_;
 };
 
 // The lines of a headless log that start with `kind` + TAB.

@@ -1,4 +1,5 @@
 // vesperine-tool demo: builds the sample game from demo/ and the recipes of tools/demo/.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,7 @@ bool WritePreview(const DemoPicture& picture, const std::filesystem::path& path)
             const float check = ((x / 8 + y / 8) % 2) ? 0.8f : 0.6f;
             const float a = picture.alpha ? p.a : 1.0f;
             auto channel = [&](float v) {
-                return static_cast<std::uint32_t>((v * a + check * (1 - a)) * 255 + 0.5f);
+                return static_cast<std::uint32_t>(std::lround((v * a + check * (1 - a)) * 255));
             };
             pixels[static_cast<std::size_t>(y) * c.Width() + x] =
                 channel(p.r) << 16 | channel(p.g) << 8 | channel(p.b);
