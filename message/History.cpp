@@ -52,13 +52,6 @@ void CopySegment(const Page& from, int first, Page& to) {
     }
 }
 
-// The sheet reaches far enough to hold the part.
-bool SheetHolds(CDirectDrawSurface* sheet, SystemPart part, bool pressed) {
-    if (!sheet || !sheet->HasPixels()) return false;
-    const PartRect r = SystemPartRect(part, pressed);
-    return sheet->Width() >= r.x + r.w && sheet->Height() >= r.y + r.h;
-}
-
 // A plain look for a part the sheet lacks: a grey button, darker when pressed, or a voice icon.
 void DrawPlainPart(CDirectDrawSurface& back, SystemPart part, int x, int y, bool pressed,
                    int height) {

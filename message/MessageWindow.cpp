@@ -224,6 +224,8 @@ PartRect SystemPartRect(SystemPart part, bool pressed) {
     switch (part) {
         case SystemPart::WaitIcon:
             return {752, 86, 72, 26};
+        case SystemPart::ChoiceHighlight:
+            return {0, 400, 400, 24};
         case SystemPart::BacklogVoice:
             return {792, 301, 20, 20};
         case SystemPart::BacklogVoiceOn:
@@ -258,6 +260,12 @@ PartRect SystemPartRect(SystemPart part, bool pressed) {
 
 const char* SystemSheetName() {
     return "SYSWIN.BMP";
+}
+
+bool SheetHolds(const CDirectDrawSurface* sheet, SystemPart part, bool pressed) {
+    if (!sheet || !sheet->HasPixels()) return false;
+    const PartRect r = SystemPartRect(part, pressed);
+    return sheet->Width() >= r.x + r.w && sheet->Height() >= r.y + r.h;
 }
 
 void DrawSystemPart(CDirectDrawSurface& target, CDirectDrawSurface& sheet, SystemPart part, int x,

@@ -113,17 +113,20 @@ enum class SystemPart {
     ThumbBottom,  // 20 x 2
     ThumbBody,    // 20 x 1, stretched
     // The message window's buttons, drawn at their places while the system icon is on.
-    SaveButton,     // 63 x 29
-    LoadButton,     // 63 x 29
-    BacklogButton,  // 23 x 25
-    AutoButton,     // 23 x 25
-    SkipButton,     // 23 x 25
+    SaveButton,       // 63 x 29
+    LoadButton,       // 63 x 29
+    BacklogButton,    // 23 x 25
+    AutoButton,       // 23 x 25
+    SkipButton,       // 23 x 25
+    ChoiceHighlight,  // 400 x 24, over the highlighted text choice (object 6's picture)
 };
 struct PartRect {
     int x, y, w, h;
 };
 PartRect SystemPartRect(SystemPart part, bool pressed = false);
 const char* SystemSheetName();
+// The sheet reaches far enough to hold the part.
+bool SheetHolds(const CDirectDrawSurface* sheet, SystemPart part, bool pressed = false);
 // Draws a part of the sheet at (x, y), blended by the sheet's alpha plane (or its colour key when
 // it has none); the thumb body is stretched to `height` rows.
 void DrawSystemPart(CDirectDrawSurface& target, CDirectDrawSurface& sheet, SystemPart part, int x,

@@ -76,6 +76,8 @@ class System {
     // may be negative or beyond its size); false when the backend cannot tell (the pointer is
     // over another window).
     virtual bool PointerPosition(WindowId window, int* x, int* y) = 0;
+    // Puts the mouse cursor on a point of the client area; the window gets WM_MOUSEMOVE there.
+    virtual void WarpCursor(WindowId window, int x, int y) = 0;
     // The window icon (and the About box's): 32-bit ARGB pixels, rows top to bottom.
     virtual void SetIcon(WindowId window, const std::uint32_t* argb, int width, int height) = 0;
 

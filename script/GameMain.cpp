@@ -379,6 +379,7 @@ void CGameMain::EventProc() {
         if (!flags.skipMode) RequestAction(StoryAction::Hide);
     }
     StepChoiceHighlight();
+    GlideCursor();
     // Skip switched on during a timed wait or a waited-for fade ends it.
     if (flags.skipMode && flags.waitTimer.on && !nameFollowOn) {
         flags.waitTimer = {};

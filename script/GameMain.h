@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "graphics/DirectDrawSurface.h"
@@ -164,6 +165,9 @@ class CGameMain : public CAppTask {
     void TakeChoice(std::string_view label);
     void HighlightChoiceAt(int x, int y);
     void StepChoiceHighlight();
+    void StartCursorGlide(int choice);
+    void GlideCursor();
+    void PlaceCursor(int x, int y);
     void DrawChoices(CDirectDrawSurface& back);
     void MarkRead();
     void PlayPageVoices();
@@ -210,6 +214,15 @@ class CGameMain : public CAppTask {
     std::uint32_t lastReveal_ = 0;  // when the last character appeared
     script::CSelect select_;
     std::array<message::Page, script::kTextChoiceCount> choicePages_;  // the boxes' texts
+    // The cursor's glide to a choice: from where it stood to the target, over a fixed time.
+    struct CursorGlide {
+        bool on = false;
+        std::uint32_t start = 0;
+        int fromX = 0, fromY = 0, toX = 0, toY = 0;
+    };
+    // Where the choice put the cursor itself: the moves it made there come back as messages.
+    std::vector<std::pair<int, int>> cursorPlaced_;
+    CursorGlide glide_;
     CDirectDrawSurface systemSheet_;  // "SYSWIN.BMP": the wait icon
     CDirectDrawSurface fadeFrom_;     // the screen when a fade started
     std::uint32_t fadeStart_ = 0;

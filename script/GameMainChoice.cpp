@@ -1,14 +1,19 @@
 // The in-game main task's choices: a text choice shows its lines in boxes over the scene, the
 // mouse or Up and Down highlight one and a click takes it; a picture choice takes the area of the
 // mask picture under a click. Either jumps to the chosen entry's label.
+#include <algorithm>
 #include <string>
+#include <utility>
 
+#include "base/FrameTimer.h"
 #include "graphics/SceneRenderer.h"
 #include "message/MessageWindow.h"
 #include "persist/SystemDataRecord.h"
+#include "platform/System.h"
 #include "script/GameMain.h"
 #include "script/ScriptEngine.h"
 #include "task/Mouse.h"
+#include "task/TaskHost.h"
 
 namespace {
 
@@ -19,6 +24,11 @@ constexpr int kBoxOpacity = 150;
 constexpr int kHighlightOpacity = 190;
 constexpr int kBoxColour[3] = {16, 24, 48};
 constexpr int kHighlightColour[3] = {70, 96, 160};
+// The cursor glides to the first choice over this time, to this point of its box.
+constexpr std::uint32_t kGlideMs = 200;
+constexpr int kGlideX = 220, kGlideY = 20;
+// Up and Down put it on this point of the highlighted box.
+constexpr int kKeyCursorX = 200, kKeyCursorY = 26;
 
 }  // namespace
 
@@ -55,6 +65,7 @@ void CGameMain::StartTextChoice() {
     script::MessageWindowState& window = s.CurrentWindow();
     message::ClearPage(window.page);
     const int shown = LayOutChoiceBoxes();
+    cursorPlaced_.clear();
     // The window's page keeps the lines too, for the backlog and saved games.
     const message::TextFormat format = script::WindowTextFormat(window, engine_.Speakers());
     const message::IconLookup icons = [this](std::string_view name) { return icons_.Find(name); };
@@ -69,12 +80,15 @@ void CGameMain::StartTextChoice() {
         s.choiceRunning = 0;
         return;
     }
-    // The choice under the pointer is highlighted; otherwise, when the cursor follows the
-    // choices, the first one that can be taken.
-    select_.highlighted =
-        select_.HitTestText(static_cast<int>(Mouse().x), static_cast<int>(Mouse().y));
-    if (select_.highlighted < 0 && settings_.choiceMouseFollow)
+    // When the cursor follows the choices, the first one that can be taken is highlighted and
+    // the cursor glides to it; otherwise the choice under the pointer is.
+    if (settings_.choiceMouseFollow) {
         select_.highlighted = select_.NextChoosable(-1, 1);
+        StartCursorGlide(select_.highlighted);
+    } else {
+        select_.highlighted =
+            select_.HitTestText(static_cast<int>(Mouse().x), static_cast<int>(Mouse().y));
+    }
     s.choiceMode = 1;
     waiting = true;
     reveal = RevealState::FinishNow;
@@ -122,6 +136,7 @@ void CGameMain::TakeChoice(std::string_view label) {
     s.choiceMode = 0;
     s.choiceRunning = 0;
     select_.highlighted = -1;
+    glide_.on = false;
     message::ClearPage(s.CurrentWindow().page);
     if (CDirectDrawSurface* picture = TextPicture()) {
         picture->FillRect(0, 0, picture->Width(), picture->Height(), 0, 0, 0);
@@ -136,6 +151,12 @@ void CGameMain::TakeChoice(std::string_view label) {
 
 void CGameMain::HighlightChoiceAt(int x, int y) {
     if (engine_.State().choiceMode != 1) return;
+    // The moves the choice made itself leave the highlight where it put it; the player's own
+    // move ends the glide.
+    if (std::find(cursorPlaced_.begin(), cursorPlaced_.end(), std::pair{x, y}) !=
+        cursorPlaced_.end())
+        return;
+    glide_.on = false;
     const int under = select_.HitTestText(x, y);
     if (under != select_.highlighted) flags.redrawWindow = true;
     select_.highlighted = under;
@@ -150,6 +171,41 @@ void CGameMain::StepChoiceHighlight() {
     if (from < 0) from = step > 0 ? -1 : static_cast<int>(script::kTextChoiceCount);
     select_.highlighted = select_.NextChoosable(from, step);
     flags.redrawWindow = true;
+    if (const script::ChoiceRect* r = select_.GetChoiceRect(select_.highlighted)) {
+        glide_.on = false;
+        PlaceCursor(r->left + kKeyCursorX, r->top + kKeyCursorY);
+    }
+}
+
+void CGameMain::StartCursorGlide(int choice) {
+    const script::ChoiceRect* r = select_.GetChoiceRect(choice);
+    if (!r) return;
+    glide_ = {.on = true,
+              .start = Now(),
+              .fromX = static_cast<int>(Mouse().x),
+              .fromY = static_cast<int>(Mouse().y),
+              .toX = r->left + kGlideX,
+              .toY = r->top + kGlideY};
+}
+
+void CGameMain::PlaceCursor(int x, int y) {
+    cursorPlaced_.emplace_back(x, y);
+    if (TaskHost()) platform::Sys().WarpCursor(TaskHost()->Window(), x, y);
+}
+
+// The cursor moves in a straight line and stands on the target when the time is up.
+void CGameMain::GlideCursor() {
+    if (!glide_.on) return;
+    const std::uint32_t elapsed = Now() - glide_.start;
+    if (elapsed >= kGlideMs) {
+        glide_.on = false;
+        PlaceCursor(glide_.toX, glide_.toY);
+        return;
+    }
+    const int left = static_cast<int>(kGlideMs - elapsed);
+    const int ms = static_cast<int>(kGlideMs);
+    PlaceCursor(glide_.toX + (glide_.fromX - glide_.toX) * left / ms,
+                glide_.toY + (glide_.fromY - glide_.toY) * left / ms);
 }
 
 void CGameMain::DrawChoices(CDirectDrawSurface& back) {
@@ -157,10 +213,17 @@ void CGameMain::DrawChoices(CDirectDrawSurface& back) {
     for (int i = 0; i < static_cast<int>(script::kTextChoiceCount); ++i) {
         if (select_.StateOf(i) == script::CSelect::kHidden) continue;
         const script::ChoiceRect& r = *select_.ShownRect(i);
-        const bool lit = i == select_.highlighted;
+        // The highlight is the sheet's picture at the box's corner; a sheet without it gets a
+        // lighter box.
+        const bool sheetLit =
+            message::SheetHolds(&systemSheet_, message::SystemPart::ChoiceHighlight);
+        const bool lit = i == select_.highlighted && !sheetLit;
         const int* colour = lit ? kHighlightColour : kBoxColour;
         back.TintRect(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1,
                       lit ? kHighlightOpacity : kBoxOpacity, colour[0], colour[1], colour[2]);
+        if (i == select_.highlighted && sheetLit)
+            message::DrawSystemPart(back, systemSheet_, message::SystemPart::ChoiceHighlight,
+                                    r.left, r.top);
         const message::Page& box = choicePages_[static_cast<std::size_t>(i)];
         message::DrawPageRange(back, box, text_, TextOptions(), icons_, 0, box.count);
     }

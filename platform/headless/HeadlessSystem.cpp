@@ -95,6 +95,15 @@ void HeadlessSystem::QueueEvent(const ScriptedEvent& event) {
     queue_.Post(m);
 }
 
+// The pointer stands at the point from now on: the log says so and the window gets the move.
+void HeadlessSystem::WarpCursor(WindowId window, int x, int y) {
+    mouseX_ = x;
+    mouseY_ = y;
+    WriteLogLine("cursor\t" + std::to_string(x) + "\t" + std::to_string(y));
+    queue_.Post({window, WM_MOUSEMOVE, buttons_,
+                 MakeLParam(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y))});
+}
+
 void HeadlessSystem::FrameEnd() {
     WriteLogLine("frame\t" + std::to_string(frame_) + "\t" + std::to_string(Now()));
     for (const auto& [frame, path] : options_.shots) {

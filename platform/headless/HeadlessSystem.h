@@ -52,6 +52,7 @@ class HeadlessSystem final : public System {
         *y = mouseY_;
         return true;
     }
+    void WarpCursor(WindowId window, int x, int y) override;
     void SetIcon(WindowId, const std::uint32_t* argb, int width, int height) override;
     void SetMenu(WindowId window, const Menu* menu) override;
     bool CheckMenuItem(WindowId window, std::uint32_t id, bool checked) override;

@@ -107,6 +107,15 @@ class SdlSystem final : public System {
         return true;
     }
 
+    // The client point in window pixels: the picture's place, scaled in full screen.
+    void WarpCursor(WindowId, int x, int y) override {
+        if (!window_) return;
+        const SDL_Rect r = presenter_->PictureRect();
+        const int wx = fullScreen_ ? r.x + x * r.w / std::max(clientWidth_, 1) : r.x + x;
+        const int wy = fullScreen_ ? r.y + y * r.h / std::max(clientHeight_, 1) : r.y + y;
+        SDL_WarpMouseInWindow(window_, wx, wy);
+    }
+
     void SetIcon(WindowId, const std::uint32_t* argb, int width, int height) override {
         if (!window_ || !argb) return;
         icon_.assign(argb, argb + static_cast<size_t>(width) * height);

@@ -3,6 +3,10 @@
 // the mouse, with the keys and on a mask picture.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
 #include "graphics/Bmp.h"
 #include "platform/PngWriter.h"
 #include "script/Select.h"
@@ -146,6 +150,51 @@ TEST_F(ChoiceRunTest, TheBoxesStandOverTheSceneWithTheHighlightLighter) {
     EXPECT_EQ(200, outside);
     EXPECT_LT(plainBox, outside);
     EXPECT_GT(litBox, plainBox);
+}
+
+// The cursor glides from where it stood (the corner) to the first box in a straight line and
+// stands on it at the end; Down puts it on the next box; a click where it stands takes the first.
+TEST_F(ChoiceRunTest, TheCursorGlidesToTheFirstChoiceAndFollowsTheKeys) {
+    ASSERT_EQ(0, Play("choice.txt", "at 20 keyup DOWN\nat 22 keyup RETURN\n", 40).exitCode);
+    std::vector<std::pair<int, int>> moves;
+    for (const std::string& line : box_.Lines("log.txt")) {
+        int x = 0, y = 0;
+        if (std::sscanf(line.c_str(), "cursor\t%d\t%d", &x, &y) == 2) moves.emplace_back(x, y);
+    }
+    ASSERT_GE(moves.size(), 3u);
+    const std::pair<int, int> first{24 + 220, 106 + 20}, second{24 + 200, 181 + 26};
+    EXPECT_EQ(second, moves.back());
+    EXPECT_EQ(first, moves[moves.size() - 2]);
+    for (std::size_t i = 0; i + 2 < moves.size(); ++i) {
+        const auto [x, y] = moves[i];
+        EXPECT_LE(std::abs(x * first.second - y * first.first), first.first + first.second);
+        EXPECT_LT(x, first.first);
+        if (i > 0) {
+            EXPECT_GE(x, moves[i - 1].first);
+        }
+    }
+    EXPECT_EQ("a=2", box_.Lines("vars.txt").at(0));
+    EXPECT_EQ("a=1", Chosen("choice.txt", "at 20 lbuttonup 244 126\n"));
+}
+
+// A system sheet with the highlight's picture: it lies over the highlighted box's top-left corner,
+// 400 x 24; the rest of the box and the other boxes keep the plain look.
+TEST_F(ChoiceRunTest, TheHighlightIsTheSheetsPictureWhereTheSheetHasIt) {
+    FixtureGame game;
+    game.scriptFiles = {{"num.csv", "name,init,min,max\na,0,0,9\n"}, {"choice.txt", kChoices}};
+    game.pictures = {{"SYSWIN.BMP", SolidBmp(832, 424, 255, 0, 0, 255)}};
+    game.Write(box_.Dir() / "game");
+    ASSERT_EQ(0, box_.Run({"headless", "--install", "game", "--frames", "25", "--script",
+                           "choice.txt", "--shot", "20:c.png"})
+                     .exitCode);
+    const auto shot = platform::ReadPng((box_.Dir() / "c.png").string());
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(0xFF0000u, shot->At(30, 110) & 0xFFFFFF);
+    EXPECT_EQ(0xFF0000u, shot->At(24 + 399, 106) & 0xFFFFFF);
+    const std::uint32_t plain = shot->At(30, 106 + 24) & 0xFFFFFF;
+    EXPECT_NE(0xFF0000u, plain);
+    EXPECT_EQ(plain, shot->At(24 + 400, 110) & 0xFFFFFF);
+    EXPECT_EQ(plain, shot->At(30, 185) & 0xFFFFFF);
 }
 
 TEST_F(ChoiceRunTest, APictureChoiceTakesTheAreaUnderTheClick) {

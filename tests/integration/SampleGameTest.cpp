@@ -13,11 +13,14 @@
 namespace {
 
 // A click every 60 frames on the left light of the forest, which also lies on the second box
-// of the text choice: both choices are taken on the way.
+// of the text choice: both choices are taken on the way. The pointer is brought back there
+// before each click, since the text choice moves it to its first box.
 std::string Clicks() {
-    std::string events = "at 1 mousemove 230 260\n";
-    for (int frame = 60; frame <= 6000; frame += 60)
-        events += "at " + std::to_string(frame) + " lbuttonup 230 260\n";
+    std::string events;
+    for (int frame = 60; frame <= 6000; frame += 60) {
+        const std::string at = "at " + std::to_string(frame);
+        events += at + " mousemove 230 260\n" + at + " lbuttonup 230 260\n";
+    }
     return events;
 }
 

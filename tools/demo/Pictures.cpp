@@ -249,7 +249,13 @@ Canvas Character(const Rgba& hair, const Rgba& dress, const Rgba& eyes, int expr
 }
 
 Canvas SystemSheet() {
-    Canvas c(832, 400, Hex(0x000000, 0));
+    Canvas c(832, 424, Hex(0x000000, 0));
+    // The highlight over a text choice: a light band fading to the right.
+    c.Paint(
+        [](float x, float y) {
+            return y >= 400 ? std::clamp(1.0f - x / 400.0f, 0.0f, 1.0f) * 0.6f : 0.0f;
+        },
+        Hex(0xA0C0FF));
     // Wait icon / voice-replay look: a soft triangle and a small speaker.
     c.RoundRect(752, 86, 72, 26, 8, Hex(0x1E2440, 0.7f));
     c.Polygon({{764, 94}, {780, 94}, {772, 106}}, Hex(0xFFFFFF));
