@@ -58,4 +58,3 @@ std::optional<ArchiveMember> ReadMember(const std::string& path, bool sjis, std:
     }
     return member;
 }
-
