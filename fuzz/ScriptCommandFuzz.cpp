@@ -39,8 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string line(reinterpret_cast<const char*>(data), size);
     // Command lines begin with "<" or "【"; others never reach the parser.
     if (!line.starts_with('<') && !line.starts_with(script::kNameLineOpen)) line.insert(0, "<");
-    const int code = engine.ParseCommand(line);
+    const ScriptStep step = engine.ParseCommand(line);
+    const int code = static_cast<int>(step.code);
     Require(code >= 0 && code <= 22);
+    // A refused line names no command to carry out.
+    Require(step.code != script::StepCode::Refused || step.command == nullptr);
     const script::ParseBuffers& parsed = engine.Parsed();
     Require(parsed.Count() <= script::kMaxArguments);
     for (const std::string& argument : parsed.arguments) {
