@@ -35,7 +35,6 @@ CGameApp::CGameApp()
       transitions(std::make_unique<effects::CTransitions>(&archives.script, &archives.pict)),
       movieDxShow(*this),
       movieMci(*this) {
-    screens.title = &title;
     screens.movies[0] = &movieDxShow;
     screens.movies[1] = &movieMci;
 }
@@ -51,7 +50,7 @@ void QuitAfterStory() {
 }
 
 void ReturnToTitleScreen() {
-    GameApp()->title.Restart();
+    GameApp()->title->Restart();
 }
 
 }  // namespace
@@ -368,6 +367,27 @@ void CGameApp::CreateScriptEngine() {
     screens.gameMain = gameMain.get();
 }
 
+void CGameApp::CreateTitleScreen() {
+    title = std::make_unique<CTitleScreen>(
+        TitleServices{.tasks = tasks,
+                      .backBuffer = draw.backBuffer,
+                      .workSurfaces = workSurfaces,
+                      .pictures = archives.pict,
+                      .music = channels[0],
+                      .transitions = *transitions,
+                      .game = *gameMain,
+                      .window = window.window,
+                      .newStory = systemData->newStory,
+                      .enableCommand = std::bind_front(&CGameApp::MenuEnable, this),
+                      .requestExit = std::bind_front(&CGameApp::RequestExit, this),
+                      .playOpeningMovie = std::bind_front(&CGameApp::PlayOpeningMovie, this)});
+    screens.title = title.get();
+}
+
+void CGameApp::PlayOpeningMovie(CWaitToken& waiter) {
+    if (!movieSkip) MoviePlayer().Play(install.installPath + "Movie\\qx_op.mpg", waiter);
+}
+
 bool CGameApp::StartFirstScreen() {
     const StoryRunOptions& options = StoryOptions();
     if (!options.tracePath.empty()) {
@@ -376,7 +396,8 @@ bool CGameApp::StartFirstScreen() {
     }
     if (!options.script.empty()) return gameMain->StartStory(options.script);
     gameMain->onStoryEnd = ReturnToTitleScreen;
-    title.Start();
+    CreateTitleScreen();
+    title->Start();
     return true;
 }
 
