@@ -9,6 +9,7 @@
 #include "persist/SettingsFile.h"
 #include "persist/SoundSettings.h"
 #include "platform/Registry.h"
+#include "platform/Signals.h"
 #include "platform/System.h"
 #include "res/Text.h"
 
@@ -426,12 +427,21 @@ void CGameApp::LoadReadRecord() {
 }
 
 void CGameApp::MainLoop() {
+    bool signalled = false;
     for (;;) {
         platform::Sys().FrameBegin();
         if (!PumpOne()) break;
         RunFrame();
         platform::Sys().FrameEnd();
         platform::Sys().Sleep(1);
+        if (!signalled && platform::TerminationRequested()) {
+            signalled = true;
+            // Asked to end from outside: no question, the normal shutdown writes the files.
+            ErrorLog().Log("MainLoop: ending on a termination signal");
+            window.DestroyMainWindow();
+            platform::Sys().PostQuitMessage(0);
+            continue;
+        }
         if (!quitRequested) continue;
         if (exitConfirm == ConfirmAnswer::Confirmed) {
             window.DestroyMainWindow();
@@ -454,6 +464,7 @@ void CGameApp::Shutdown() {
 }
 
 int GameMain(std::string_view commandLine) {
+    platform::CatchTerminationSignals();
     CGameApp app;
     if (app.TakeSingleInstance() && app.ReadInstallInfo()) {
         const bool dibMode = commandLine.find("/USEDIB") != std::string_view::npos ||
