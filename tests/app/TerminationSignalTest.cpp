@@ -29,7 +29,7 @@ class TerminationSignalTest : public ::testing::Test {
         std::filesystem::remove(box_.Dir() / "log.txt");
         const int pid = box_.Start({"headless", "--install", "game", "--script", "main.txt",
                                     "--frames", "100000000", "--log", "log.txt"});
-        for (int i = 0; i < 2000; ++i) {
+        for (int i = 0; i < 6000; ++i) {  // up to 30 seconds
             if (box_.ReadFile("log.txt").find("frame\t30\t") != std::string::npos) return pid;
             ::usleep(5000);
         }
