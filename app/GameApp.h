@@ -14,8 +14,10 @@
 #include "platform/NamedMutex.h"
 #include "res/Menu.h"
 #include "resource/GameData.h"
+#include "screens/DateWindow.h"
 #include "screens/MoviePlayer.h"
 #include "screens/TitleScreen.h"
+#include "screens/TrainingScreen.h"
 #include "script/GameMain.h"
 #include "script/ScriptEngine.h"
 #include "task/AppTask.h"
@@ -96,6 +98,9 @@ class CGameApp : public CTKSApp, public CMovieHost {
     CMovieDxShow movieDxShow;
     CMovieMci movieMci;
     CTitleScreen title;
+    // The story's "Date", "PlayStart" and "PlayEnd" screens.
+    CDateWindow dateWindow;
+    CTrainingScreen trainingScreen;
     // Two screen-sized pictures in system memory that screens compose into.
     std::array<CDirectDrawSurface, 2> workSurfaces;
     // The player's settings, kept in the system data.
@@ -109,6 +114,8 @@ class CGameApp : public CTKSApp, public CMovieHost {
     void LoadReadRecord();
     // The script engine over the script archive with the start-up tables, and the main task.
     void CreateScriptEngine();
+    // What the story's own screens draw with.
+    screens::StoryScreenServices StoryScreens();
     // A story's "MoviePlay": the file from the install directory's "Movie\".
     bool PlayStoryMovie(std::string_view file, CWaitToken& waiter);
     // The title screen, or a story named by the run's options at once (its end ends the run).
