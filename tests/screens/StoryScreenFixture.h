@@ -18,7 +18,7 @@
 #include "resource/ArchivePacker.h"
 #include "screens/StoryScreen.h"
 #include "tests/graphics/GraphicsTestSupport.h"
-#include "tests/scene/SceneFixture.h"
+#include "tests/support/SceneFixture.h"
 
 class StoryScreenTest : public ::testing::Test {
   protected:
