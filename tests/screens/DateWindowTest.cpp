@@ -102,8 +102,8 @@ TEST_F(DateWindowTest, a_click_before_it_is_shown_does_not_shorten_its_second) {
     // The dissolve takes the next click itself and ends at once.
     Send(platform::WM_LBUTTONUP);
     ASSERT_GE(UntilShown(), 0);
-    const int shown = UntilClosed();
-    EXPECT_GE(shown, 1000);
+    EXPECT_GE(RunUntil([&] { return window->state != DateState::Shown; }), 1000);
+    ASSERT_GE(UntilClosed(), 0);
 }
 
 TEST_F(DateWindowTest, draws_the_date_and_weekday_on_a_plain_screen) {
