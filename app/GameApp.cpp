@@ -165,7 +165,9 @@ void CGameApp::Command(std::uint32_t id) {
             ReturnToTitle();
             return;
         case kCommandSave:
-            if (CanOpenMenuScreen()) TellIfRunning(screens.gameMain, kCommandSave);
+            if (!CanOpenMenuScreen()) return;
+            TellIfRunning(screens.saveLoad, kCommandSave);
+            TellIfRunning(screens.gameMain, kCommandSave);
             return;
         case kCommandLoad:
             OpenLoad();
@@ -269,6 +271,7 @@ void CGameApp::ReturnToTitle() {
 
 void CGameApp::OpenLoad() {
     if (!CanOpenMenuScreen()) return;
+    TellIfRunning(screens.saveLoad, kCommandLoad);
     TellIfRunning(screens.title, kCommandLoad);
     TellIfRunning(screens.gameMain, kCommandLoad);
 }
@@ -363,9 +366,13 @@ void CGameApp::CreateScriptEngine() {
                          .playMovie = std::bind_front(&CGameApp::PlayStoryMovie, this),
                          .draw = &draw,
                          .tasks = &tasks,
-                         .transitions = transitions.get()});
+                         .transitions = transitions.get(),
+                         .dataDirectory = install.installPath});
     gameMain->onStoryEnd = QuitAfterStory;
     screens.gameMain = gameMain.get();
+    saveLoad = std::make_unique<CSaveLoadScreen>(*gameMain, &draw);
+    gameMain->saveLoad = saveLoad.get();
+    screens.saveLoad = saveLoad.get();
 }
 
 bool CGameApp::StartFirstScreen() {

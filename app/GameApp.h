@@ -17,6 +17,7 @@
 #include "screens/MoviePlayer.h"
 #include "screens/TitleScreen.h"
 #include "script/GameMain.h"
+#include "script/SaveLoadScreen.h"
 #include "script/ScriptEngine.h"
 #include "task/AppTask.h"
 
@@ -91,6 +92,7 @@ class CGameApp : public CTKSApp, public CMovieHost {
     // The eight sound channels, bound to the sound archives at start-up.
     std::array<CSoundChannel, kSoundChannels> channels;
     std::unique_ptr<CGameMain> gameMain;
+    std::unique_ptr<CSaveLoadScreen> saveLoad;
     // One instance of every transition, reused for every scene change.
     std::unique_ptr<effects::CTransitions> transitions;
     CMovieDxShow movieDxShow;

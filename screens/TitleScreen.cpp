@@ -64,7 +64,7 @@ void CTitleScreen::Begin(const char* backgroundName) {
 }
 
 void CTitleScreen::RequestLoad() {
-    if (!GameApp()->tasks.Contains(this)) return;
+    if (!GameApp()->tasks.Contains(this) || token.IsWaiting()) return;
     state = TitleState::Chosen;
     hover = kItemLoad;
 }
@@ -173,8 +173,14 @@ void CTitleScreen::EventProc() {
             if (StartStory("main.txt")) EnableStoryCommands(true);
             return;
         case TitleState::AfterLoadScreen:
-            // The load screen closed without a game loaded.
-            state = TitleState::StartIdle;
+            // A loaded game runs already: the title waits for it as for a new story.
+            if (app.saveLoad->loaded) {
+                state = TitleState::BackFromStory;
+                EnableStoryCommands(true);
+                WaitFor(*app.gameMain);
+            } else {
+                state = TitleState::StartIdle;
+            }
             return;
         case TitleState::Gallery:
         case TitleState::SceneReplay:
@@ -228,7 +234,7 @@ void CTitleScreen::Choose() {
             EnableStoryCommands(false);
             return;
         case kItemLoad:
-            ErrorLog().Log("CTitleScreen: the load screen is not available");
+            GameApp()->saveLoad->Open(SaveLoadMode::Load, *this);
             state = TitleState::AfterLoadScreen;
             return;
         case kItemGallery:
