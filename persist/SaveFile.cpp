@@ -130,7 +130,7 @@ std::optional<int> SlotOfFileName(std::string_view name) {
 
 std::optional<SaveHead> ReadHeader(std::string_view path) {
     platform::ReadOnlyFile file;
-    if (!file.Open(path) || file.Size() != kSaveFileSize) return std::nullopt;
+    if (!file.Open(path)) return std::nullopt;
     std::array<std::uint8_t, kSaveHeadSize> bytes{};
     if (!file.ReadAt(0, bytes)) return std::nullopt;
     SaveHead head;

@@ -85,7 +85,8 @@ std::string SavePath(std::string_view installPath, int slot);
 // 1-100.
 std::optional<int> SlotOfFileName(std::string_view name);
 
-// The header and thumbnail of a file; nullopt when it cannot be read or is not a whole save.
+// The header and thumbnail at the start of a file; nullopt when it cannot be opened or holds
+// fewer bytes. (Whether the rest is whole is for the load to tell.)
 std::optional<SaveHead> ReadHeader(std::string_view path);
 // Replaces the header and thumbnail of an existing whole save file, leaving its state block and
 // its size as they are; false when the file is missing, not a whole save or cannot be written.

@@ -193,17 +193,19 @@ TEST_F(SaveFileTest, FilesOfAnotherSizeAreRefusedAndMissingOnesSaySo) {
     struct Case {
         const char* what;
         std::size_t size;
+        bool headShown;  // the screens still show its header
     };
     for (const Case& c :
-         {Case{"truncated", kSaveFileSize - 1}, Case{"only the head", kSaveHeadSize},
-          Case{"one byte more", kSaveFileSize + 1}, Case{"empty", 0}}) {
+         {Case{"truncated", kSaveFileSize - 1, true}, Case{"only the head", kSaveHeadSize, true},
+          Case{"one byte more", kSaveFileSize + 1, true}, Case{"half a head", 100, false},
+          Case{"empty", 0, false}}) {
         SCOPED_TRACE(c.what);
         bytes.resize(c.size, 0);
         ASSERT_TRUE(platform::WriteFileAtomic(Slot(2), bytes));
         persist::SaveReadError error = persist::SaveReadError::None;
         EXPECT_FALSE(persist::ReadSaveFile(Slot(2), &error));
         EXPECT_EQ(persist::SaveReadError::WrongSize, error);
-        EXPECT_FALSE(persist::ReadHeader(Slot(2)));
+        EXPECT_EQ(c.headShown, persist::ReadHeader(Slot(2)).has_value());
     }
     persist::SaveReadError error = persist::SaveReadError::None;
     EXPECT_FALSE(persist::ReadSaveFile(Slot(3), &error));
