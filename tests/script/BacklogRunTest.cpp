@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/PngWriter.h"
-#include "tests/gamemain/SoundFixture.h"
-#include "tests/gamemain/StoryRun.h"
+#include "tests/script/SoundFixture.h"
+#include "tests/script/StoryRun.h"
 
 namespace {
 

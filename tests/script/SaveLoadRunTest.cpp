@@ -16,8 +16,8 @@
 #include "platform/Files.h"
 #include "platform/Sjis.h"
 #include "script/PlayState.h"
-#include "tests/gamemain/SoundFixture.h"
-#include "tests/gamemain/StoryRun.h"
+#include "tests/script/SoundFixture.h"
+#include "tests/script/StoryRun.h"
 
 namespace {
 
