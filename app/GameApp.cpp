@@ -370,7 +370,7 @@ void CGameApp::CreateScriptEngine() {
                          .dataDirectory = install.installPath});
     gameMain->onStoryEnd = QuitAfterStory;
     screens.gameMain = gameMain.get();
-    saveLoad = std::make_unique<CSaveLoadScreen>(*gameMain, &draw);
+    saveLoad = std::make_unique<CSaveLoadScreen>(*gameMain, &draw, settings());
     gameMain->saveLoad = saveLoad.get();
     screens.saveLoad = saveLoad.get();
 }

@@ -123,6 +123,7 @@ class CGameMain : public CAppTask {
     // with nothing changed, when the file is missing, or damaged (after a message box).
     bool LoadGame(int slot);
     std::string SaveFilePath(int slot) const;
+    const std::string& DataDirectory() const { return services_.dataDirectory; }
 
     // The save/load screen that actions 8 and 9 open; null logs that it is not there.
     CSaveLoadScreen* saveLoad = nullptr;

@@ -35,6 +35,7 @@ struct Button {
     const char8_t* label;
 };
 constexpr Button kButtons[] = {
+    {SaveLoadButton::List, 330, 548, 100, 30, u8"一覧"},
     {SaveLoadButton::Previous, 440, 548, 100, 30, u8"前のページ"},
     {SaveLoadButton::Next, 550, 548, 100, 30, u8"次のページ"},
     {SaveLoadButton::Back, 660, 548, 100, 30, u8"戻る"},
@@ -82,7 +83,8 @@ void DrawThumbnail(const persist::SaveHead& head, CDirectDrawSurface& surface) {
     surface.CopyFromDib(dib);
 }
 
-CSaveLoadScreen::CSaveLoadScreen(CGameMain& game, CDraw* draw) : game_(game), draw_(draw) {
+CSaveLoadScreen::CSaveLoadScreen(CGameMain& game, CDraw* draw, persist::SystemData& settings)
+    : game_(game), draw_(draw), dialog_(game, draw, settings) {
     name = "CSaveLoadScreen::EventProc";
     listenerName = "CSaveLoadScreen";
     group = kListenerGroup;
@@ -205,11 +207,20 @@ void CSaveLoadScreen::DrawButtons() {
 
 void CSaveLoadScreen::EventProc() {
     if (token.StillWaiting() || !draw_) return;
+    if (dialogOpen_) AfterDialog();
     CDirectDrawSurface& back = draw_->backBuffer;
     back.Blt(0, 0, kScreenWidth, kScreenHeight, picture_, 0, 0, BlendCopy);
     if (hover >= 0)
         back.TintRect(kSlots[hover].x, kSlots[hover].y, kSlotWidth, kSlotHeight, kHoverOpacity, 255,
                       255, 255);
+}
+
+// The dialog saved (back to the story), loaded (the story goes on from there) or went back.
+void CSaveLoadScreen::AfterDialog() {
+    dialogOpen_ = false;
+    if (dialog_.outcome == CSaveDialog::Outcome::None) return ShowPage(page);
+    loaded = dialog_.outcome == CSaveDialog::Outcome::Loaded;
+    Close();
 }
 
 bool CSaveLoadScreen::Ask(const char8_t* question) const {
@@ -242,6 +253,9 @@ void CSaveLoadScreen::Choose(int place) {
 
 void CSaveLoadScreen::Click(int x, int y) {
     switch (ButtonAt(x, y)) {
+        case SaveLoadButton::List:
+            dialogOpen_ = true;
+            return dialog_.Open(mode, *this);
         case SaveLoadButton::Previous:
             return ShowPage(page - 1);
         case SaveLoadButton::Next:

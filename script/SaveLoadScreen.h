@@ -1,7 +1,8 @@
 #pragma once
 // The in-game save/load screen: five slots a page over the darkened game screen, each with its
-// thumbnail, scene name, date and comment. A click on a slot asks, then saves or loads; the page
-// buttons, Left/Right and Page Up/Down turn the pages; a right click, Esc or the back button
+// thumbnail, scene name, date and comment. A click on a slot asks, then saves or loads; the list
+// button opens the save dialog over it (every slot, sorting, comments, colours, protection); the
+// page buttons, Left/Right and Page Up/Down turn the pages; a right click, Esc or the back button
 // close it. While it is open every screen, game and effect task is paused and their listeners
 // are disabled; closing resumes them.
 #include <array>
@@ -11,15 +12,17 @@
 #include "graphics/DirectDrawSurface.h"
 #include "graphics/TextRenderer.h"
 #include "persist/SaveFile.h"
+#include "script/SaveDialog.h"
 #include "task/AppTask.h"
 
 class CDraw;
 class CGameMain;
-
-enum class SaveLoadMode { Save, Load };
+namespace persist {
+struct SystemData;
+}
 
 // What a click on the screen reaches besides the slots.
-enum class SaveLoadButton { None, Previous, Next, Back };
+enum class SaveLoadButton { None, List, Previous, Next, Back };
 
 // The thumbnail of a file as a 128 x 96 picture.
 void DrawThumbnail(const persist::SaveHead& head, CDirectDrawSurface& surface);
@@ -31,7 +34,7 @@ class CSaveLoadScreen : public CAppTask {
     static constexpr int kSlotWidth = 330;
     static constexpr int kSlotHeight = 84;
 
-    CSaveLoadScreen(CGameMain& game, CDraw* draw);
+    CSaveLoadScreen(CGameMain& game, CDraw* draw, persist::SystemData& settings);
 
     // Opens over the screen as it stands; `waiter` waits until the screen closes.
     void Open(SaveLoadMode mode, CAppTask& waiter);
@@ -59,10 +62,13 @@ class CSaveLoadScreen : public CAppTask {
     void Choose(int place);
     void Close();
     void Click(int x, int y);
+    void AfterDialog();
     bool Ask(const char8_t* question) const;
 
     CGameMain& game_;
     CDraw* draw_;
+    CSaveDialog dialog_;  // the list of every slot, opened by the list button
+    bool dialogOpen_ = false;
     CTextRenderer text_;
     CDirectDrawSurface screen_;   // the screen as it stood at the opening
     CDirectDrawSurface picture_;  // the page: darkened screen, slots, buttons
