@@ -10,6 +10,7 @@
 #include "platform/PixelRows.h"
 #include "platform/Sjis.h"
 #include "platform/System.h"
+#include "res/Menu.h"
 #include "res/Text.h"
 #include "script/GameMain.h"
 #include "script/SaveLoadScreen.h"
@@ -288,6 +289,10 @@ void CSaveDialog::Close(Outcome how) {
         Present();
     }
     EndTask();
+}
+
+void CSaveDialog::MenuCommand(std::uint32_t id) {
+    if (id == kCommandReturnToTitle && InTaskList(*this)) Close(Outcome::None);
 }
 
 std::int32_t CSaveDialog::WndProc(WindowId, std::uint32_t message, std::uint32_t wParam,

@@ -34,6 +34,8 @@ class CSaveDialog : public CAppTask {
     void EventProc();
     std::int32_t WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
                          std::int32_t lParam) override;
+    // The return to the title closes the dialog.
+    void MenuCommand(std::uint32_t id) override;
 
     // What the last opening did.
     Outcome outcome = Outcome::None;

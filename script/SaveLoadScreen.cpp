@@ -296,7 +296,12 @@ std::int32_t CSaveLoadScreen::WndProc(WindowId, std::uint32_t message, std::uint
 }
 
 void CSaveLoadScreen::MenuCommand(std::uint32_t id) {
-    if (id == kCommandReturnToTitle) return Close();
+    if (id == kCommandReturnToTitle) {
+        // The dialog over the screen closes with it.
+        if (dialogOpen_) dialog_.MenuCommand(id);
+        dialogOpen_ = false;
+        return Close();
+    }
     if (id == kCommandSave || id == kCommandLoad) {
         mode = id == kCommandSave ? SaveLoadMode::Save : SaveLoadMode::Load;
         DrawPage();

@@ -191,4 +191,53 @@ TEST_F(SaveLoadRunTest, DamagedFilesAreRefusedAndTheRunningStoryIsUntouched) {
     }
 }
 
+// A click on the save dialog at `frame`: the pointer moves there, the button goes down, then up.
+std::string DialogClick(int frame, int x, int y) {
+    const std::string at = std::to_string(x) + " " + std::to_string(y) + "\n";
+    return "at " + std::to_string(frame) + " mousemove " + at + "at " + std::to_string(frame + 1) +
+           " lbuttondown " + at + "at " + std::to_string(frame + 3) + " lbuttonup " + at;
+}
+
+// The dialog's places, its rows in slot order (slots 7 and 8 first, the empty ones after).
+constexpr int kImportanceX = 52, kRowX = 150, kFirstRowY = 82;
+constexpr int kDeleteX = 540, kDeleteY = 334, kSaveX = 98, kBackX = 225, kButtonsY = 441;
+
+// From the save screen the list button opens the dialog: slot 7's importance check protects it
+// from the delete button and from a save over it; without the check it is deleted after the
+// question.
+TEST_F(SaveLoadRunTest, TheDialogProtectsAnImportantSlotAndDeletesItOnceUnchecked) {
+    const auto before = platform::ReadWholeFile(SlotPath(7));
+    ASSERT_TRUE(before);
+    const std::string open = "at 10 keyup S\nat 20 lbuttonup 380 563\n";
+    const std::string selectAndTry = DialogClick(40, kRowX, kFirstRowY) +
+                                     DialogClick(50, kDeleteX, kDeleteY) +
+                                     DialogClick(60, kSaveX, kButtonsY);
+    ASSERT_EQ(0, RunOther(open + DialogClick(30, kImportanceX, kFirstRowY) + selectAndTry +
+                              DialogClick(70, kBackX, kButtonsY) + "at 80 keyup ESCAPE\n",
+                          100)
+                     .exitCode);
+    const std::vector<std::string> warnings = LogLines(box_.Lines("log.txt"), "msgbox");
+    ASSERT_EQ(2u, warnings.size());
+    EXPECT_TRUE(warnings[0].starts_with("msgbox\t警告！\t重要度保護がかかっていますので削除が"));
+    EXPECT_TRUE(warnings[1].starts_with("msgbox\t警告！\t重要度保護がかかっていますので上書きが"));
+    const auto protectedFile = platform::ReadWholeFile(SlotPath(7));
+    ASSERT_TRUE(protectedFile);
+    EXPECT_EQ(1, persist::ReadHeader(SlotPath(7))->header.importance);
+    EXPECT_TRUE(std::equal(before->begin() + persist::kSaveHeadSize, before->end(),
+                           protectedFile->begin() + persist::kSaveHeadSize, protectedFile->end()))
+        << "the saved game is the same";
+
+    // The check taken off again, the delete asks and removes the file.
+    ASSERT_EQ(0, RunOther(open + DialogClick(30, kImportanceX, kFirstRowY) +
+                              DialogClick(40, kRowX, kFirstRowY) +
+                              DialogClick(50, kDeleteX, kDeleteY) + "answer OK\n",
+                          80)
+                     .exitCode);
+    const std::vector<std::string> asked = LogLines(box_.Lines("log.txt"), "msgbox");
+    ASSERT_EQ(1u, asked.size());
+    EXPECT_EQ("msgbox\t削除\t本当に削除してよろしいですか。\tOK", asked[0]);
+    EXPECT_FALSE(std::filesystem::exists(box_.Path("game/save/File7.sav")));
+    EXPECT_TRUE(std::filesystem::exists(box_.Path("game/save/File8.sav")));
+}
+
 }  // namespace
