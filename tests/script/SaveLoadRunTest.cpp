@@ -240,4 +240,35 @@ TEST_F(SaveLoadRunTest, TheDialogProtectsAnImportantSlotAndDeletesItOnceUnchecke
     EXPECT_TRUE(std::filesystem::exists(box_.Path("game/save/File8.sav")));
 }
 
+// The dialog saves into the empty slot chosen, and after its comment was edited there and stored,
+// loads from it.
+TEST_F(SaveLoadRunTest, TheDialogSavesIntoAChosenSlotStoresItsCommentAndLoadsIt) {
+    // The exchange sort leaves slot 3 first of the empty slots, after the used 7 and 8.
+    constexpr int kThirdRowY = kFirstRowY + 2 * 24;
+    ASSERT_EQ(0, RunOther("at 10 keyup S\nat 20 lbuttonup 380 563\n" +
+                              DialogClick(30, kRowX, kThirdRowY) +
+                              DialogClick(40, kSaveX, kButtonsY) + "answer OK\n",
+                          70)
+                     .exitCode);
+    EXPECT_EQ(std::vector<std::string>{"msgbox\tヴェスペリン物語\tセーブしてもよろしいですか\tOK"},
+              LogLines(box_.Lines("log.txt"), "msgbox"));
+    ASSERT_TRUE(persist::ReadHeader(SlotPath(3)));
+    EXPECT_EQ("wait", persist::ReadHeader(SlotPath(3))->header.comment.View());
+
+    // Slot 3 now leads the list.
+    std::string typed;
+    for (int i = 0; const char* c : {"m", "e", "m", "o"})
+        typed += "at " + std::to_string(46 + i++) + " char " + c + "\n";
+    ASSERT_EQ(0, RunOther("at 10 keyup L\nat 20 lbuttonup 380 563\n" +
+                              DialogClick(30, kRowX, kFirstRowY) + DialogClick(40, 600, 250) +
+                              typed + DialogClick(55, 518, 286) +
+                              DialogClick(65, kSaveX, kButtonsY) + "answer OK\n",
+                          90)
+                     .exitCode);
+    EXPECT_EQ(std::vector<std::string>{"msgbox\tヴェスペリン物語\tロードしてもよろしいですか\tOK"},
+              LogLines(box_.Lines("log.txt"), "msgbox"));
+    EXPECT_EQ("waitmemo", persist::ReadHeader(SlotPath(3))->header.comment.View());
+    EXPECT_TRUE(Logged("CGameMain: loaded other.txt at line 5"));
+}
+
 }  // namespace
