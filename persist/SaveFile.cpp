@@ -24,7 +24,8 @@ constexpr int kBlock = 5;          // then averaged in blocks of 5 x 5
 std::uint32_t ScaledChannel(std::span<const std::uint32_t> xrgb, int x, int y, int channel) {
     const int sx = x * kSourceWidth / kScaledWidth;
     const int sy = y * kSourceWidth / kScaledWidth;
-    const std::uint32_t pixel = xrgb[static_cast<std::size_t>(sy * kSourceWidth + sx)];
+    const std::uint32_t pixel =
+        xrgb[static_cast<std::size_t>(sy) * kSourceWidth + static_cast<std::size_t>(sx)];
     return (pixel >> (8 * channel)) & 0xFF;
 }
 
@@ -87,7 +88,7 @@ void ScrambleBytes(bool decode, std::string_view key, std::span<std::uint8_t> da
 
 std::array<std::uint8_t, kThumbnailSize> MakeThumbnail(std::span<const std::uint32_t> xrgb) {
     std::array<std::uint8_t, kThumbnailSize> out{};
-    if (xrgb.size() < static_cast<std::size_t>(kSourceWidth * kSourceHeight)) return out;
+    if (xrgb.size() < std::size_t{kSourceWidth} * kSourceHeight) return out;
     std::size_t at = 0;
     for (int ty = 0; ty < kThumbnailHeight; ++ty) {
         for (int tx = 0; tx < kThumbnailWidth; ++tx) {

@@ -53,7 +53,7 @@ std::vector<SlotRow> ReadSlotRows(std::string_view installPath) {
     for (int slot = 1; slot <= pages * kDialogRowsPerPage; ++slot) {
         std::optional<SaveHead> head = ReadHeader(SavePath(installPath, slot));
         if (head && head->header.Empty()) head.reset();
-        rows.push_back({slot, std::move(head)});
+        rows.push_back({slot, head});
     }
     return rows;
 }

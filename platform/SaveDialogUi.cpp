@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace platform {
@@ -101,7 +102,9 @@ void ColourChooser(SaveDialogView& view, SaveDialogAction& action) {
     if (!ImGui::BeginPopupModal("色の設定", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     ImGui::ColorPicker3("##colour", colour, ImGuiColorEditFlags_DisplayRGB);
     if (ImGui::Button("OK")) {
-        const auto channel = [](float v) { return static_cast<std::uint32_t>(v * 255.0f + 0.5f); };
+        const auto channel = [](float v) {
+            return static_cast<std::uint32_t>(std::lround(v * 255.0f));
+        };
         action = {SaveDialogRequest::Colour, 0,
                   channel(colour[0]) | channel(colour[1]) << 8 | channel(colour[2]) << 16};
         ImGui::CloseCurrentPopup();

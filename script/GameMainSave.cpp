@@ -56,8 +56,9 @@ std::array<std::uint8_t, persist::kThumbnailSize> CGameMain::Thumbnail() {
     if (!view.bits) return {};
     std::vector<std::uint32_t> xrgb(static_cast<std::size_t>(view.width * view.height));
     for (int y = 0; y < view.height; ++y)
-        platform::ConvertToXrgb(view, 0, y, view.width,
-                                &xrgb[static_cast<std::size_t>(y * view.width)]);
+        platform::ConvertToXrgb(
+            view, 0, y, view.width,
+            &xrgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(view.width)]);
     return persist::MakeThumbnail(xrgb);
 }
 

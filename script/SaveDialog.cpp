@@ -83,10 +83,10 @@ void CSaveDialog::Open(SaveLoadMode mode, CAppTask& waiter) {
     const platform::Picture picture{back.Lock(), back.Width(), back.Height(), back.Pitch(),
                                     back.pixelFormat};
     if (!picture.bits || picture.width != kWidth || picture.height != kHeight) return;
-    base_.assign(static_cast<std::size_t>(kWidth * kHeight), 0);
+    base_.assign(std::size_t{kWidth} * kHeight, 0);
     for (int y = 0; y < kHeight; ++y)
         platform::ConvertToXrgb(picture, 0, y, kWidth,
-                                &base_[static_cast<std::size_t>(y * kWidth)]);
+                                &base_[static_cast<std::size_t>(y) * kWidth]);
     if (!frame_.IsCreated()) frame_.CreateBlank(kWidth, kHeight);
     if (!thumbnail_.HasPixels())
         thumbnail_.Create(persist::kThumbnailWidth, persist::kThumbnailHeight);
@@ -157,7 +157,8 @@ void CSaveDialog::Present() {
     for (int y = 0; y < kHeight; ++y) {
         std::uint8_t* out = frame_.Row(y);
         for (int x = 0; x < kWidth; ++x) {
-            const std::uint32_t p = work_[static_cast<std::size_t>(y * kWidth + x)];
+            const std::uint32_t p =
+                work_[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
             out[x * 3] = static_cast<std::uint8_t>(p);
             out[x * 3 + 1] = static_cast<std::uint8_t>(p >> 8);
             out[x * 3 + 2] = static_cast<std::uint8_t>(p >> 16);
