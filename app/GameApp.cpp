@@ -167,7 +167,9 @@ void CGameApp::Command(std::uint32_t id) {
             ReturnToTitle();
             return;
         case kCommandSave:
-            if (CanOpenMenuScreen()) TellIfRunning(screens.gameMain, kCommandSave);
+            if (!CanOpenMenuScreen()) return;
+            TellIfRunning(screens.saveLoad, kCommandSave);
+            TellIfRunning(screens.gameMain, kCommandSave);
             return;
         case kCommandLoad:
             OpenLoad();
@@ -271,6 +273,7 @@ void CGameApp::ReturnToTitle() {
 
 void CGameApp::OpenLoad() {
     if (!CanOpenMenuScreen()) return;
+    TellIfRunning(screens.saveLoad, kCommandLoad);
     TellIfRunning(screens.title, kCommandLoad);
     TellIfRunning(screens.gameMain, kCommandLoad);
 }
@@ -375,9 +378,13 @@ void CGameApp::CreateScriptEngine() {
                          .openTraining = std::bind_front(&CTrainingScreen::Open, &trainingScreen),
                          .draw = &draw,
                          .tasks = &tasks,
-                         .transitions = transitions.get()});
+                         .transitions = transitions.get(),
+                         .dataDirectory = install.installPath});
     gameMain->onStoryEnd = QuitAfterStory;
     screens.gameMain = gameMain.get();
+    saveLoad = std::make_unique<CSaveLoadScreen>(*gameMain, &draw, settings());
+    gameMain->saveLoad = saveLoad.get();
+    screens.saveLoad = saveLoad.get();
 }
 
 void CGameApp::CreateTitleScreen() {
@@ -389,6 +396,7 @@ void CGameApp::CreateTitleScreen() {
                       .music = channels[0],
                       .transitions = *transitions,
                       .game = *gameMain,
+                      .saveLoad = *saveLoad,
                       .window = window.window,
                       .newStory = systemData->newStory,
                       .enableCommand = std::bind_front(&CGameApp::MenuEnable, this),

@@ -19,6 +19,7 @@
 #include "screens/TitleScreen.h"
 #include "screens/TrainingScreen.h"
 #include "script/GameMain.h"
+#include "script/SaveLoadScreen.h"
 #include "script/ScriptEngine.h"
 #include "task/AppTask.h"
 
@@ -93,6 +94,7 @@ class CGameApp : public CTKSApp, public CMovieHost {
     // The eight sound channels, bound to the sound archives at start-up.
     std::array<CSoundChannel, kSoundChannels> channels;
     std::unique_ptr<CGameMain> gameMain;
+    std::unique_ptr<CSaveLoadScreen> saveLoad;
     // One instance of every transition, reused for every scene change.
     std::unique_ptr<effects::CTransitions> transitions;
     CMovieDxShow movieDxShow;

@@ -81,6 +81,21 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
+std::vector<std::uint32_t> CodePoints(std::string_view utf8) {
+    std::vector<std::uint32_t> points;
+    if (!IsValidUtf8(utf8)) return points;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const std::size_t extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : 3;
+        std::uint32_t point = extra == 0 ? c : c & (0x3Fu >> extra);
+        for (std::size_t k = 1; k <= extra; ++k)
+            point = point << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+        points.push_back(point);
+        i += extra + 1;
+    }
+    return points;
+}
+
 std::string EscapeForLine(std::string_view text) {
     std::string out;
     for (char c : text) {

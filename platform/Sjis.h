@@ -2,9 +2,11 @@
 // Conversion between Shift-JIS (code page 932), the engine's text encoding, and UTF-8, the
 // encoding of the Linux desktop, terminals and file names.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -13,6 +15,8 @@ std::string SjisToUtf8(std::string_view sjis);
 // Empty when the text has a character without a Shift-JIS form.
 std::optional<std::string> Utf8ToSjis(std::string_view utf8);
 bool IsValidUtf8(std::string_view text);
+// The Unicode code points of a UTF-8 text; empty when it is not valid UTF-8.
+std::vector<std::uint32_t> CodePoints(std::string_view utf8);
 
 // A byte that starts a two-byte Shift-JIS character.
 constexpr bool IsSjisLeadByte(unsigned char c) {

@@ -6,6 +6,7 @@
 #include "res/Menu.h"
 #include "resource/Archive.h"
 #include "script/GameMain.h"
+#include "script/SaveLoadScreen.h"
 #include "sound/SoundChannels.h"
 #include "task/Mouse.h"
 #include "task/TaskList.h"
@@ -64,7 +65,7 @@ void CTitleScreen::Begin(const char* backgroundName) {
 }
 
 void CTitleScreen::RequestLoad() {
-    if (!services_.tasks.Contains(this)) return;
+    if (!services_.tasks.Contains(this) || token.IsWaiting()) return;
     state = TitleState::Chosen;
     hover = kItemLoad;
 }
@@ -172,8 +173,14 @@ void CTitleScreen::EventProc() {
             if (StartStory("main.txt")) EnableStoryCommands(true);
             return;
         case TitleState::AfterLoadScreen:
-            // The load screen closed without a game loaded.
-            state = TitleState::StartIdle;
+            // A loaded game runs already: the title waits for it as for a new story.
+            if (services_.saveLoad.loaded) {
+                state = TitleState::BackFromStory;
+                EnableStoryCommands(true);
+                WaitFor(services_.game);
+            } else {
+                state = TitleState::StartIdle;
+            }
             return;
         case TitleState::Gallery:
         case TitleState::SceneReplay:
@@ -226,7 +233,7 @@ void CTitleScreen::Choose() {
             EnableStoryCommands(false);
             return;
         case kItemLoad:
-            ErrorLog().Log("CTitleScreen: the load screen is not available");
+            services_.saveLoad.Open(SaveLoadMode::Load, *this);
             state = TitleState::AfterLoadScreen;
             return;
         case kItemGallery:

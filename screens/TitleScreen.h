@@ -11,6 +11,7 @@
 
 class CArchive;
 class CGameMain;
+class CSaveLoadScreen;
 class CSoundChannel;
 class CTaskList;
 namespace effects {
@@ -47,6 +48,8 @@ struct TitleServices {
     CSoundChannel& music;
     effects::CTransitions& transitions;
     CGameMain& game;
+    // The load screen of the title's load item.
+    CSaveLoadScreen& saveLoad;
     WindowId window;
     // The system data's flag that a new story was started from the title.
     std::int32_t& newStory;

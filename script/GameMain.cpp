@@ -16,6 +16,7 @@
 #include "platform/Sjis.h"
 #include "res/Menu.h"
 #include "script/CommandLine.h"
+#include "script/SaveLoadScreen.h"
 #include "task/Mouse.h"
 
 namespace {
@@ -53,10 +54,6 @@ const char* ActionName(StoryAction action) {
         case StoryAction::OptionsSound:
         case StoryAction::OptionsOther:
             return "the option dialog";
-        case StoryAction::Save:
-            return "the save screen";
-        case StoryAction::Load:
-            return "the load screen";
         default:
             return "?";
     }
@@ -134,6 +131,15 @@ bool CGameMain::StartStory(std::string_view script) {
     s = script::PlayState{};
     engine_.Variables().ResetGameVariables();
     if (!engine_.LoadScript(script)) return false;
+    ResetTaskState();
+    if (CreateScene()) message::ResetWindowObjects(scene_->pool, s.objects, WindowColours());
+    AttachScreen();
+    SetFps(kNormalFps);
+    StartTask(PriorityNormal);
+    return true;
+}
+
+void CGameMain::ResetTaskState() {
     waiting = advanceRequest = autoMode = readSkipMode = windowHidden = hideRequest = false;
     backlogRequest = endOfStory = nameFollowOn = voiceReplay = false;
     choiceKeyStep = 0;
@@ -144,20 +150,19 @@ bool CGameMain::StartStory(std::string_view script) {
     autoTimer = {};
     flags = {};
     history_.Clear();
-    scene_ = std::make_unique<scene::CSceneRenderer>(s.imagePool);
+}
+
+bool CGameMain::CreateScene() {
+    scene_ = std::make_unique<scene::CSceneRenderer>(engine_.State().imagePool);
     if (scene_->Create() != 0) {
         ErrorLog().Log("CGameMain::StartStory: no scene pictures; the scene is not shown");
         scene_.reset();
     } else {
         scene_->pictures = pictures_;
-        message::ResetWindowObjects(scene_->pool, s.objects, WindowColours());
     }
     executor_.SetScene(scene_.get());
     icons_.SetTable(&engine_.Icons(), pictures_);
-    AttachScreen();
-    SetFps(kNormalFps);
-    StartTask(PriorityNormal);
-    return true;
+    return scene_ != nullptr;
 }
 
 // The window colour and opacity of the settings.
@@ -459,11 +464,24 @@ void CGameMain::CarryOutAction(StoryAction action) {
             return;
         case StoryAction::Backlog:
             return OpenBacklog();
+        case StoryAction::Save:
+        case StoryAction::Load:
+            return OpenSaveLoad(action);
         default:
             ErrorLog().Log("CGameMain: %s is not available yet (action %d)", ActionName(action),
                            static_cast<int>(action));
             return;
     }
+}
+
+// The save or load screen over the story, which waits until it closes.
+void CGameMain::OpenSaveLoad(StoryAction action) {
+    if (!saveLoad) {
+        ErrorLog().Log("CGameMain: the save/load screen is not available (action %d)",
+                       static_cast<int>(action));
+        return;
+    }
+    saveLoad->Open(action == StoryAction::Save ? SaveLoadMode::Save : SaveLoadMode::Load, *this);
 }
 
 void CGameMain::SetSkip(bool on) {
@@ -584,10 +602,13 @@ void CGameMain::KeyUp(std::uint32_t key) {
 
 void CGameMain::MenuCommand(std::uint32_t id) {
     switch (id) {
+        // A screen the story waits for takes no save or load request.
         case kCommandSave:
-            return RequestAction(StoryAction::Save);
+            if (!token.IsWaiting()) RequestAction(StoryAction::Save);
+            return;
         case kCommandLoad:
-            return RequestAction(StoryAction::Load);
+            if (!token.IsWaiting()) RequestAction(StoryAction::Load);
+            return;
         case kCommandMessageSkip:
             return RequestAction(StoryAction::Skip);
         case kCommandAutoMode:

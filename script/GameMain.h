@@ -16,6 +16,7 @@
 #include "graphics/TextRenderer.h"
 #include "message/History.h"
 #include "message/MesWinDraw.h"
+#include "persist/SaveFile.h"
 #include "script/SceneExecutor.h"
 #include "script/ScriptEngine.h"
 #include "script/Select.h"
@@ -23,6 +24,7 @@
 #include "task/AppTask.h"
 
 class CDraw;
+class CSaveLoadScreen;
 class CTaskList;
 namespace persist {
 class CReadRecord;
@@ -94,6 +96,7 @@ struct GameMainServices {
     CDraw* draw = nullptr;                    // the frame rate and the back buffer
     CTaskList* tasks = nullptr;               // the message window's task joins it
     effects::CTransitions* transitions = nullptr;
+    std::string dataDirectory;  // the install directory: "save\" lies in it
 };
 
 class CGameMain : public CAppTask {
@@ -114,6 +117,18 @@ class CGameMain : public CAppTask {
     // The screen rebuilt from the play state: after a game is loaded, and after the display's
     // surfaces were made again (the work pictures come back empty).
     void RebuildScreen();
+
+    // Saved games (GameMainSave.cpp). Writes the slot's file and the read-text file; false after
+    // "保存に失敗しました" when the file cannot be written.
+    bool SaveGame(int slot);
+    // Carries the story on from the slot's file (the task starts when it does not run); false,
+    // with nothing changed, when the file is missing, or damaged (after a message box).
+    bool LoadGame(int slot);
+    std::string SaveFilePath(int slot) const;
+    const std::string& DataDirectory() const { return services_.dataDirectory; }
+
+    // The save/load screen that actions 8 and 9 open; null logs that it is not there.
+    CSaveLoadScreen* saveLoad = nullptr;
 
     // Called when a story has ended (back to the title screen or quit); null does nothing.
     void (*onStoryEnd)() = nullptr;
@@ -148,6 +163,17 @@ class CGameMain : public CAppTask {
     void Reveal();
     void Advance();
     void CarryOutAction(StoryAction action);
+    void OpenSaveLoad(StoryAction action);
+    // Main-task state back to the start of a story (StartStory and a loaded game).
+    void ResetTaskState();
+    // This story's scene renderer over the play state's picture pool; false without one.
+    bool CreateScene();
+    // A loaded game (GameMainSave.cpp): its script read again at the saved line, its screen and
+    // its looping sounds.
+    bool ResumeLoadedStory(const script::PlayState& saved);
+    void RestartLoopingSounds();
+    std::string WindowComment() const;
+    std::array<std::uint8_t, persist::kThumbnailSize> Thumbnail();
     // Backlog (GameMainBacklog.cpp).
     void SetUpBacklog();
     void OpenBacklog();
@@ -188,6 +214,7 @@ class CGameMain : public CAppTask {
     void DrawScreenFade(CDirectDrawSurface& back);
     void AttachScreen();
     CDirectDrawSurface* TextPicture();
+    void RedrawNamePlate();
     bool WindowShown() const;
     // The window's buttons are drawn and take clicks: the system icon is on and window 0's frame
     // shows at its default place.

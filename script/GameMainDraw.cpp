@@ -69,11 +69,24 @@ void CGameMain::RebuildScreen() {
     } else {
         DrawRevealedText();
     }
+    if (s.objects.layers[message::kNamePlateObject].visible == 1) RedrawNamePlate();
     if (s.choiceMode == 1) LayOutChoiceBoxes();
     if (s.choiceMode == 2) RegisterPictureChoice();
     scene_->Compose(scene_->previousPicture, s.currentScene);
     scene_->Compose(scene_->scenePicture, s.currentScene);
     flags.redrawWindow = true;
+}
+
+// The speaker's plate drawn again from the current window's speaker: its picture came back blank.
+void CGameMain::RedrawNamePlate() {
+    static const NamePlateTable kNoPlates;
+    static const HighlightTable kNoHighlights;
+    script::PlayState& s = engine_.State();
+    message::DrawNamePlate(scene_->pool, s.objects, s.currentWindow,
+                           s.CurrentWindow().speakerName.View(),
+                           services_.namePlates ? *services_.namePlates : kNoPlates,
+                           services_.highlights ? *services_.highlights : kNoHighlights, pictures_,
+                           text_, TextOptions());
 }
 
 CDirectDrawSurface* CGameMain::TextPicture() {

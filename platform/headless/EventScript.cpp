@@ -4,6 +4,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "platform/Sjis.h"
+
 namespace platform {
 namespace {
 
@@ -75,6 +77,14 @@ bool BuildEvent(const std::vector<std::string_view>& w, ScriptedEvent* e, std::s
             return *why = "only syskeyup RETURN is supported", false;
         e->message = kind == "keydown" ? WM_KEYDOWN : kind == "keyup" ? WM_KEYUP : WM_SYSKEYUP;
         e->wParam = key;
+        return true;
+    }
+    if (kind == "char") {
+        const std::vector<std::uint32_t> points =
+            argc == 1 ? CodePoints(w[1]) : std::vector<std::uint32_t>{};
+        if (points.size() != 1) return *why = "expected: char C (one character)", false;
+        e->message = WM_CHAR;
+        e->wParam = points[0];
         return true;
     }
     if (kind == "command") {

@@ -442,6 +442,11 @@ class SdlSystem final : public System {
             case SDL_KEYUP:
                 TranslateKey(e.key, ui_ && ui_->PopupOpen());
                 break;
+            case SDL_TEXTINPUT:
+                // Typed text, one character a message (the dialogs' edit boxes take it).
+                if (ui_ && ui_->PopupOpen()) break;
+                for (std::uint32_t c : CodePoints(e.text.text)) Post(WM_CHAR, c, 0);
+                break;
             default:
                 break;
         }

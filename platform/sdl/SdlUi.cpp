@@ -1,6 +1,5 @@
 #include "platform/sdl/SdlUi.h"
 
-#include <fontconfig/fontconfig.h>
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
@@ -11,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/JapaneseFont.h"
 #include "platform/MenuModel.h"
 #include "platform/Sjis.h"
 
@@ -21,24 +21,6 @@ constexpr float kFontSize = 14.0f;
 constexpr float kBarPaddingY = 3.0f;
 // An ideographic space (UTF-8): one character cell, the width of the check-mark column.
 constexpr const char* kMarkColumn = "\xE3\x80\x80";
-
-// The file of a Japanese sans-serif face, as fontconfig picks it.
-std::string JapaneseFontFile() {
-    std::string file;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=ja"));
-    if (!pattern) return file;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-        FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
-            file = reinterpret_cast<char*>(path);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    return file;
-}
 
 // Every character the font must hold: the common Japanese set plus the texts shown so far.
 class Glyphs {

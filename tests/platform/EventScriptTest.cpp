@@ -17,6 +17,8 @@ TEST(EventScriptTest, EventsBecomeWindowMessages) {
         "at 7 close\n"
         "at 8 activate 0\n"
         "at 9 keydown c\n"
+        "at 10 char 灯\n"
+        "at 10 char m\n"
         "answer OK\n",
         &error);
     ASSERT_TRUE(script) << error;
@@ -30,6 +32,10 @@ TEST(EventScriptTest, EventsBecomeWindowMessages) {
     EXPECT_EQ(platform::SC_CLOSE, script->byFrame[7][0].wParam);
     EXPECT_EQ(platform::WM_ACTIVATEAPP, script->byFrame[8][0].message);
     EXPECT_EQ(static_cast<std::uint32_t>('C'), script->byFrame[9][0].wParam);
+    // Typed characters by their code points.
+    EXPECT_EQ(platform::WM_CHAR, script->byFrame[10][0].message);
+    EXPECT_EQ(0x706Fu, script->byFrame[10][0].wParam);
+    EXPECT_EQ(static_cast<std::uint32_t>('m'), script->byFrame[10][1].wParam);
     EXPECT_EQ((std::deque<int>{platform::IDCANCEL, platform::IDOK}), script->answers);
 }
 
@@ -46,6 +52,8 @@ TEST(EventScriptTest, BadLinesAreReportedWithTheirNumber) {
         {"answer MAYBE\n", "answer OK|CANCEL"},
         {"click 3\n", "line 1:"},
         {"at 2 syskeyup SPACE\n", "syskeyup RETURN"},
+        {"at 2 char ab\n", "char C (one character)"},
+        {"at 2 char \xff\n", "char C (one character)"},
     };
     for (const auto& c : cases) {
         std::string error;

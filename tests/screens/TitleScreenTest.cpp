@@ -47,6 +47,7 @@ class TitleScreenTest : public ::testing::Test {
             {"num.csv", "name,init,min,max\nstory,0,0,9\n"},
             {"main.txt", "<Add story,1>\n<Add story,2>\n#\n"},
             {"demo.txt", "<Add story,5>\n#\n"},
+            {"wait.txt", "<Mov story,4>\ntext\n<KW>\n<Mov story,7>\n#\n"},
         };
         game.pictures = {{"logo.bmp", FlatBmp(800, 600, kLogo)},
                          {"title_BG.bmp", FlatBmp(800, 600, kTitle)},
@@ -64,6 +65,7 @@ class TitleScreenTest : public ::testing::Test {
 
     void SetUp() override {
         std::filesystem::remove_all(box_->Dir() / "game/sys");
+        std::filesystem::remove_all(box_->Dir() / "game/save");
         std::filesystem::remove(box_->Path("trace.txt"));
     }
 
@@ -173,8 +175,8 @@ TEST_F(TitleScreenTest, ClicksDuringTheLogoAndTheFadesDoNothing) {
 }
 
 TEST_F(TitleScreenTest, ItemsWhoseScreensDoNotExistYetSaySoAndTheMenuStays) {
-    // The L key opens the load screen only while the menu item is enabled; then the items 2 to 4.
-    std::string events = "at 20 keyup L\nat 170 keyup L\n";
+    // The L key does nothing while the load item of the menu is grayed; then the items 2 to 4.
+    std::string events = "at 20 keyup L\n";
     for (int item = 2; item <= 4; ++item) {
         const std::string y = std::to_string(270 + 43 * item + 20);
         const std::string frame = std::to_string(170 + 10 * item);
@@ -186,13 +188,48 @@ TEST_F(TitleScreenTest, ItemsWhoseScreensDoNotExistYetSaySoAndTheMenuStays) {
     std::copy_if(log.begin(), log.end(), std::back_inserter(titleLines),
                  [](const std::string& line) { return line.starts_with("log\tCTitleScreen"); });
     const std::vector<std::string> expected = {
-        "log\tCTitleScreen: the load screen is not available",
         "log\tCTitleScreen: the CG gallery is not available",
         "log\tCTitleScreen: the scene replay is not available",
         "log\tCTitleScreen: the music room is not available",
     };
     EXPECT_EQ(expected, titleLines);
     ExpectColour(kHighlight, Pixel("menu.png", 400, 290), "the menu runs again");
+}
+
+// The load item and the L key open the load screen over the title; closed without a load the
+// menu runs again, and a loaded game goes on from its saved page.
+TEST_F(TitleScreenTest, TheLoadScreenGoesBackToTheMenuOrStartsTheLoadedStory) {
+    const std::string slotOne = "lbuttonup 400 60\n";
+    // A game saved at its first page into slot 1, from a story started by the run's options.
+    box_->WriteFile("events.txt", "at 10 keyup S\nat 14 " + slotOne + "answer OK\n");
+    ASSERT_EQ(0, box_->Run({"headless", "--install", "game", "--script", "wait.txt", "--frames",
+                            "30", "--events", "events.txt"})
+                     .exitCode);
+    ASSERT_TRUE(std::filesystem::exists(box_->Path("game/save/File1.sav")));
+
+    struct Case {
+        const char* what;
+        std::string events;
+        const char* firstTraced;  // the first line the story read, "" for none
+        const char* variables;
+    };
+    const Case cases[] = {
+        {"the L key, then a right click", "at 170 keyup L\nat 185 rbuttonup 5 5\n", "", "story=0"},
+        {"the load item, then the saved slot",
+         "at 165 mousemove 400 333\nat 170 lbuttonup 400 333\nat 185 " + slotOne +
+             "answer OK\nat 200 lbuttonup 5 5\n",
+         "wait.txt\t3\t4\t1\t<Mov story,7>", "story=7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto log = Run(c.events, 230, {"--shot", "180:screen.png", "--dump-vars", "vars.txt"});
+        // The screen darkens the title behind its slots.
+        const Colour behind = Pixel("screen.png", 20, 300);
+        EXPECT_LT(behind[0], kTitle[0] - 60);
+        const std::vector<std::string> trace = box_->Lines("trace.txt");
+        EXPECT_EQ(c.firstTraced, trace.empty() ? std::string() : trace.front());
+        EXPECT_EQ(std::vector<std::string>{c.variables}, box_->Lines("vars.txt"));
+    }
 }
 
 TEST_F(TitleScreenTest, QuitAsksAndCancelKeepsTheTitleWithItsMusic) {

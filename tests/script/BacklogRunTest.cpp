@@ -11,61 +11,10 @@
 #include <vector>
 
 #include "platform/PngWriter.h"
+#include "tests/script/SoundFixture.h"
 #include "tests/script/StoryRun.h"
 
 namespace {
-
-// 0.1 s of a square wave, 16-bit mono at 22050 Hz.
-std::vector<std::uint8_t> VoiceWave() {
-    const std::uint32_t rate = 22050, samples = rate / 10, bytes = samples * 2;
-    std::vector<std::uint8_t> w;
-    auto put = [&](std::uint32_t v, int size) {
-        for (int i = 0; i < size; ++i) w.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto tag = [&](std::string_view t) {
-        for (char c : t) w.push_back(static_cast<std::uint8_t>(c));
-    };
-    tag("RIFF");
-    put(36 + bytes, 4);
-    tag("WAVE");
-    tag("fmt ");
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(rate, 4);
-    put(rate * 2, 4);
-    put(2, 2);
-    put(16, 2);
-    tag("data");
-    put(bytes, 4);
-    for (std::uint32_t i = 0; i < samples; ++i) put((i / 50) % 2 ? 8000 : 0xFFFF - 8000, 2);
-    return w;
-}
-
-// The 16-bit samples of the run's sound from `fromSecond` on (44100 Hz, stereo).
-std::vector<std::int16_t> SamplesFrom(const std::string& wav, double fromSecond) {
-    std::vector<std::int16_t> out;
-    for (std::size_t at = 12; at + 8 <= wav.size();) {
-        std::uint32_t size = 0;
-        std::memcpy(&size, &wav[at + 4], 4);
-        if (std::memcmp(&wav[at], "data", 4) == 0) {
-            const std::size_t first = at + 8 + static_cast<std::size_t>(fromSecond * 44100) * 4;
-            const std::size_t end = std::min(wav.size(), at + 8 + size);
-            for (std::size_t i = first; i + 1 < end; i += 2) {
-                std::int16_t s = 0;
-                std::memcpy(&s, &wav[i], 2);
-                out.push_back(s);
-            }
-            break;
-        }
-        at += 8 + size;
-    }
-    return out;
-}
-
-bool Silent(const std::vector<std::int16_t>& samples) {
-    return std::all_of(samples.begin(), samples.end(), [](std::int16_t s) { return s == 0; });
-}
 
 class BacklogRunTest : public StoryRun {
   protected:
@@ -78,7 +27,7 @@ class BacklogRunTest : public StoryRun {
              "<BgSetColor 200,200,200>\n<UpDate>\n<SndPlay voice01,v.wav>\n【アリス】\n"
              "一ページ目。\n<KW>\n二ページ目。\n<KW>\n<Mov a,1>\n#\n"},
             {"early.txt", "<BgSetColor 200,200,200>\n<UpDate>\n<TW 500>\n<Mov a,1>\n#\n"}};
-        game.voices = {{"v.wav", VoiceWave()}};
+        game.voices = {{"v.wav", SquareWave(0.1)}};
         game.Write(box_.Dir() / "game");
     }
     std::uint32_t Pixel(const char* shot, int x, int y) {

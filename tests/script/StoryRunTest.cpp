@@ -124,7 +124,8 @@ TEST_F(StoryRunTest, ClicksAndKeysAtTheWaits) {
         const char* events;
         int endsWithin;  // frames; 0: waits to the frame limit
         const char* logged;
-        int notBefore = 0;  // frames the story lasts at least
+        int notBefore = 0;            // frames the story lasts at least
+        const char* asked = nullptr;  // the question of a message box, answered CANCEL
     };
     const Case cases[] = {
         {"a timed wait ends by itself", "tw.txt", "", 40, nullptr, 30},
@@ -133,9 +134,10 @@ TEST_F(StoryRunTest, ClicksAndKeysAtTheWaits) {
          0, nullptr},
         {"a click shows the page, the next one advances", "page.txt",
          "at 3 lbuttonup 300 300\nat 5 lbuttonup 300 300\n", 10, nullptr},
-        {"the save button asks for the save screen instead of advancing", "buttons.txt",
-         "at 3 mousemove 750 450\nat 3 lbuttonup 750 450\nat 5 lbuttonup 750 450\n", 0,
-         "CGameMain: the save screen is not available yet (action 8)"},
+        {"the save button opens the save screen instead of advancing; its slot asks", "buttons.txt",
+         "at 3 mousemove 750 450\nat 3 lbuttonup 750 450\nat 8 lbuttonup 300 150\n"
+         "answer CANCEL\n",
+         0, nullptr, 0, "セーブしますか？"},
         {"without the frame the button area advances like anywhere else", "page.txt",
          "at 3 lbuttonup 750 450\nat 5 lbuttonup 750 450\n", 10, nullptr},
         {"with the window moved the button area advances", "moved.txt",
@@ -161,6 +163,11 @@ TEST_F(StoryRunTest, ClicksAndKeysAtTheWaits) {
         EXPECT_GE(Frames(), c.notBefore);
         if (c.logged) {
             EXPECT_TRUE(Logged(c.logged));
+        }
+        const std::vector<std::string> boxes = LogLines(box_.Lines("log.txt"), "msgbox");
+        EXPECT_EQ(c.asked != nullptr, boxes.size() == 1);
+        if (c.asked && boxes.size() == 1) {
+            EXPECT_TRUE(boxes[0].ends_with(std::string("\t") + c.asked + "\tCANCEL")) << boxes[0];
         }
     }
 }
