@@ -38,6 +38,8 @@ CGameApp::CGameApp()
     screens.title = &title;
     screens.movies[0] = &movieDxShow;
     screens.movies[1] = &movieMci;
+    screens.cgGallery = &modeCg;
+    screens.sceneReplay = &modeScene;
 }
 
 namespace {
@@ -51,7 +53,7 @@ void QuitAfterStory() {
 }
 
 void ReturnToTitleScreen() {
-    GameApp()->title.Restart();
+    GameApp()->AfterStory();
 }
 
 }  // namespace
@@ -255,9 +257,13 @@ void CGameApp::Toggle(std::int32_t& setting, std::uint32_t id) {
 }
 
 void CGameApp::ReturnToTitle() {
+    // The gallery and the replay ask themselves and go back to their page on Cancel.
+    if (TellIfRunning(screens.cgGallery, kCommandReturnToTitle) ||
+        TellIfRunning(screens.sceneReplay, kCommandReturnToTitle)) {
+        return;
+    }
     // One question, whichever of these screens run: the answer holds for all of them.
-    CAppTask* const candidates[] = {screens.cgGallery, screens.sceneReplay, screens.gameMain,
-                                    screens.saveLoad};
+    CAppTask* const candidates[] = {screens.gameMain, screens.saveLoad};
     bool asked = false;
     for (CAppTask* screen : candidates) {
         if (!IsRunning(screen)) continue;

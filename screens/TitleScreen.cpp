@@ -22,7 +22,6 @@ constexpr std::uint32_t kFadeMs = 1000;
 constexpr std::uint32_t kFadeOutMs = 500;
 constexpr const char* kMusic = "BGM23.ogg";
 constexpr const char* kMovie = "Movie\\qx_op.mpg";
-constexpr const char* kExtraModes[] = {"CG gallery", "scene replay", "music room"};
 
 int ItemTop(int item) {
     return kFirstItemTop + item * kItemPitch;
@@ -179,11 +178,7 @@ void CTitleScreen::EventProc() {
         case TitleState::Gallery:
         case TitleState::SceneReplay:
         case TitleState::MusicRoom:
-            ErrorLog().Log(
-                "CTitleScreen: the %s is not available",
-                kExtraModes[static_cast<int>(state) - static_cast<int>(TitleState::Gallery)]);
-            state = TitleState::StartIdle;
-            hover = -1;
+            OpenExtraMode();
             return;
         case TitleState::BackFromStory:
             Draw(WorkSurface(0), true);
@@ -232,7 +227,6 @@ void CTitleScreen::Choose() {
             state = TitleState::AfterLoadScreen;
             return;
         case kItemGallery:
-            Draw(WorkSurface(1), true);
             state = TitleState::Gallery;
             return;
         case kItemReplay:
@@ -249,6 +243,26 @@ void CTitleScreen::Choose() {
             state = TitleState::StartIdle;
             return;
     }
+}
+
+// The extra mode starts over the title picture and the title waits for it, without its music.
+void CTitleScreen::OpenExtraMode() {
+    CGameApp& app = *GameApp();
+    app.StopMusic();
+    CDirectDrawSurface& picture = WorkSurface(1);
+    Draw(picture, true);
+    if (state == TitleState::Gallery) {
+        app.modeCg.Start(picture, 1);
+        WaitFor(app.modeCg);
+    } else if (state == TitleState::SceneReplay) {
+        app.modeScene.Start(picture, 1);
+        WaitFor(app.modeScene);
+    } else {
+        app.modeBgm.Start(picture, 1);
+        WaitFor(app.modeBgm);
+    }
+    state = TitleState::StartIdle;
+    hover = -1;
 }
 
 bool CTitleScreen::StartStory(const char* script) {

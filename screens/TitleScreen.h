@@ -72,6 +72,7 @@ class CTitleScreen : public CAppTask {
     void AfterLogo();
     void PlayMusic();
     void Choose();
+    void OpenExtraMode();
     // Starts the in-game main task on `script` and waits for it; false (back to the menu) when
     // the script cannot be loaded.
     bool StartStory(const char* script);

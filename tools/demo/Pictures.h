@@ -14,3 +14,6 @@ struct DemoPicture {
 std::vector<DemoPicture> PaintPictures();
 // The masks, patterns and frames the sample game's transitions use.
 std::vector<DemoPicture> PaintTransitionPictures();
+// The extras' event pictures, screens and parts; thumbnails are scaled from `painted` and the
+// event pictures.
+std::vector<DemoPicture> PaintExtraPictures(const std::vector<DemoPicture>& painted);
