@@ -92,7 +92,6 @@ class CGameApp : public CTKSApp, public CMovieHost, public CExtraHost {
     void PlayMusic(std::string_view name, bool loop, bool restart) override;
     void StopMusic() override;
     bool StartSceneReplay(std::string_view script) override;
-    void EndStory() override;
     // After a story: back to the scene replay when it replayed a scene to its end, else to the
     // title.
     void AfterStory();

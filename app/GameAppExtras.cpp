@@ -34,10 +34,6 @@ bool CGameApp::StartSceneReplay(std::string_view script) {
     return true;
 }
 
-void CGameApp::EndStory() {
-    if (IsRunning(screens.gameMain)) screens.gameMain->EndTask();
-}
-
 void CGameApp::AfterStory() {
     if (gameMain->sceneReplay && !gameMain->flags.titleReturn) {
         modeScene.Resume(draw.backBuffer, 0);

@@ -176,7 +176,6 @@ void CPagedMode::MenuCommand(std::uint32_t id) {
 
 bool CPagedMode::TakeReturnAnswer() {
     returnRequested = false;
-    if (returnConfirmed) host_.EndStory();
     return returnConfirmed;
 }
 

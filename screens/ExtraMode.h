@@ -39,8 +39,6 @@ class CExtraHost {
     virtual void StopMusic() = 0;
     // Starts the story at `script` as a scene replay; false when it cannot be loaded.
     virtual bool StartSceneReplay(std::string_view script) = 0;
-    // Ends the running story, if one runs.
-    virtual void EndStory() = 0;
 };
 
 // The hover codes every mode shares; items start at kHoverFirstItem.
@@ -117,8 +115,9 @@ class CPagedMode : public CExtraMode {
     bool returnConfirmed = false;
 
   protected:
-    // Takes the answer to the return question: true (after ending a running story) when the
-    // mode must end, false when it goes back to its page.
+    // Takes the answer to the return question: true when the mode must end, false when it goes
+    // back to its page. The modes run from the title only, never beside a story, so there is no
+    // story to end with them.
     bool TakeReturnAnswer();
     // The story's commands while the mode shows its pages: return to title only.
     void EnablePageCommands();

@@ -373,21 +373,37 @@ TEST_F(ExtraModesTest, TheMusicRoomPausesAndResumesInPlaceAndOnlySelectsWhileSil
     EXPECT_LT(Loudest(wav, at(515), at(538)), 300) << "the track that cannot play is silent";
 }
 
-TEST(ExtraModesEmptyTest, AGalleryWithoutSlotsHasOnePageOfNineBlackThumbnails) {
-    ToolSandbox box;
-    FixtureGame game;
-    game.pictures = {{"mode_cg.bmp", Flat(800, 600, kModeBackground)},
-                     {"parts.bmp", Flat(82, 200, kParts)}};
-    game.Write(box.Dir() / "game");
-    std::filesystem::create_directories(box.Dir() / "game/sys");
-    box.WriteFile("game/sys/setting.ini", GameText("ムービーの読み飛ばし=ON\n"));
-    box.WriteFile("events.txt", ClickAt(150, 400, 376));
-    const ToolResult r = box.Run({"headless", "--install", "game", "--events", "events.txt",
-                                  "--frames", "185", "--shot", "185:page.png"});
-    ASSERT_EQ(0, r.exitCode) << r.err;
-    auto pixel = [&](int x, int y) { return ReadPixel(box.Path("page.png"), x, y); };
-    for (int j = 0; j < 9; ++j) EXPECT_EQ(kBlack, pixel(SlotX(j), SlotY(j))) << "slot " << j;
-    EXPECT_EQ(kModeBackground, pixel(757, 59)) << "no next page";
+TEST(ExtraModesTablesTest, NoSlotsMakeOnePageOfBlackThumbnailsAndAThousandRowsStayLocked) {
+    struct Case {
+        const char* table;
+        Rgb slots;       // what each of the nine places shows
+        Rgb nextButton;  // where the next-page button goes
+        const char* what;
+    };
+    const Case cases[] = {
+        {"count=0\n", kBlack, kModeBackground, "no slots: one page of black thumbnails"},
+        {"count=1000\ncg0=,absent\ncg5=absent,\n", kModeBackground, kParts,
+         "a thousand rows, none shown: locked slots and more pages"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolSandbox box;
+        FixtureGame game;
+        game.scriptFiles = {{"extra_cg.csv", c.table}};
+        game.pictures = {{"mode_cg.bmp", Flat(800, 600, kModeBackground)},
+                         {"parts.bmp", Flat(82, 200, kParts)}};
+        game.Write(box.Dir() / "game");
+        std::filesystem::create_directories(box.Dir() / "game/sys");
+        box.WriteFile("game/sys/setting.ini", GameText("ムービーの読み飛ばし=ON\n"));
+        box.WriteFile("events.txt", ClickAt(150, 400, 376) + ClickAt(190, SlotX(0), SlotY(0)) +
+                                        "at 208 mousemove 400 100\n");
+        const ToolResult r = box.Run({"headless", "--install", "game", "--events", "events.txt",
+                                      "--frames", "215", "--shot", "215:page.png"});
+        ASSERT_EQ(0, r.exitCode) << r.err;
+        for (int j = 0; j < 9; ++j)
+            EXPECT_EQ(c.slots, ReadPixel(box.Path("page.png"), SlotX(j), SlotY(j))) << "slot " << j;
+        EXPECT_EQ(c.nextButton, ReadPixel(box.Path("page.png"), 757, 59)) << "next page";
+    }
 }
 
 }  // namespace
