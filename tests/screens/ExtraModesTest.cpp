@@ -318,6 +318,16 @@ TEST_F(ExtraModesTest, TheReplayPlaysAnOpenSceneAndComesBackToItsPageWhereARight
     EXPECT_TRUE(Logged(log, "CModeScene: scene 3 opens by G_none, which is not a variable"));
 }
 
+TEST_F(ExtraModesTest, ReturningToTheTitleDuringAReplayGoesToTheTitleNotToTheReplay) {
+    std::string events = ClickAt(150, 400, 419) + ClickAt(185, SceneX(0), SceneY(0));
+    events += "at 230 keyup T\nanswer OK\n";
+    auto log = Run(events, 420, Shots({{228, "scene.png"}, {420, "title.png"}}));
+    ExpectLooks({{"scene.png", 400, 300, kFirst, "the replayed scene"},
+                 {"title.png", 20, 20, kTitle, "the title again"}},
+                Pixel);
+    EXPECT_EQ(1u, LogLines(log, "msgbox").size());
+}
+
 // The loudest sample of the mixer's output between two times (seconds of the run).
 int Loudest(const std::string& wav, double from, double to) {
     const auto first = 44 + static_cast<std::size_t>(from * 44100) * 4;
