@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
+using effects::kScreenHeight;
+using effects::kScreenWidth;
 constexpr int kButtonX = 722;
 constexpr int kButtonWidth = 70;
 constexpr int kButtonHeight = 27;

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "base/ErrorLog.h"
+#include "effects/EffectTables.h"
 #include "platform/WinDefs.h"
 #include "resource/ExtraTables.h"
 
 namespace {
 
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
+using effects::kScreenHeight;
+using effects::kScreenWidth;
 constexpr int kLabelWidth = 332;
 constexpr int kLabelHeight = 35;
 constexpr int kTracksPerColumn = 10;

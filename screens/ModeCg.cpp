@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
+using effects::kScreenHeight;
+using effects::kScreenWidth;
 constexpr std::int32_t kPanDissolveMs = 1000;
 constexpr int kThumbColumns[] = {121, 341, 561};  // left edges; each 119 wide
 constexpr int kThumbRows[] = {149, 309, 469};     // top edges; each 89 high

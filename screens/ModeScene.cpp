@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
+using effects::kScreenHeight;
+using effects::kScreenWidth;
 constexpr int kItemColumns[] = {111, 341, 571};  // left edges; each 119 wide
 constexpr int kItemRows[] = {199, 389};          // top edges; each 89 high
 constexpr int kThumbWidth = 120;
