@@ -40,6 +40,8 @@ CGameApp::CGameApp()
       trainingScreen(StoryScreens()) {
     screens.movies[0] = &movieDxShow;
     screens.movies[1] = &movieMci;
+    screens.cgGallery = &modeCg;
+    screens.sceneReplay = &modeScene;
 }
 
 namespace {
@@ -53,7 +55,7 @@ void QuitAfterStory() {
 }
 
 void ReturnToTitleScreen() {
-    GameApp()->title->Restart();
+    GameApp()->AfterStory();
 }
 
 }  // namespace
@@ -259,9 +261,13 @@ void CGameApp::Toggle(std::int32_t& setting, std::uint32_t id) {
 }
 
 void CGameApp::ReturnToTitle() {
+    // The gallery and the replay ask themselves and go back to their page on Cancel.
+    if (TellIfRunning(screens.cgGallery, kCommandReturnToTitle) ||
+        TellIfRunning(screens.sceneReplay, kCommandReturnToTitle)) {
+        return;
+    }
     // One question, whichever of these screens run: the answer holds for all of them.
-    CAppTask* const candidates[] = {screens.cgGallery, screens.sceneReplay, screens.gameMain,
-                                    screens.saveLoad};
+    CAppTask* const candidates[] = {screens.gameMain, screens.saveLoad};
     bool asked = false;
     for (CAppTask* screen : candidates) {
         if (!IsRunning(screen)) continue;
@@ -401,7 +407,8 @@ void CGameApp::CreateTitleScreen() {
                       .newStory = systemData->newStory,
                       .enableCommand = std::bind_front(&CGameApp::MenuEnable, this),
                       .requestExit = std::bind_front(&CGameApp::RequestExit, this),
-                      .playOpeningMovie = std::bind_front(&CGameApp::PlayOpeningMovie, this)});
+                      .playOpeningMovie = std::bind_front(&CGameApp::PlayOpeningMovie, this),
+                      .startExtraMode = std::bind_front(&CGameApp::StartExtraMode, this)});
     screens.title = title.get();
 }
 

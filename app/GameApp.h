@@ -15,6 +15,9 @@
 #include "res/Menu.h"
 #include "resource/GameData.h"
 #include "screens/DateWindow.h"
+#include "screens/ModeBgm.h"
+#include "screens/ModeCg.h"
+#include "screens/ModeScene.h"
 #include "screens/MoviePlayer.h"
 #include "screens/TitleScreen.h"
 #include "screens/TrainingScreen.h"
@@ -42,7 +45,7 @@ struct MenuScreens {
 // The player's answer to the last quit or return question.
 enum class ConfirmAnswer { None, Cancelled, Confirmed };
 
-class CGameApp : public CTKSApp, public CMovieHost {
+class CGameApp : public CTKSApp, public CMovieHost, public CExtraHost {
   public:
     CGameApp();
     ~CGameApp() override;
@@ -67,7 +70,7 @@ class CGameApp : public CTKSApp, public CMovieHost {
     // Check mark of menu item `id`.
     void MenuCheck(std::uint32_t id, bool on);
     // Menu item `id` enabled, or grayed.
-    void MenuEnable(std::uint32_t id, bool on);
+    void MenuEnable(std::uint32_t id, bool on) override;
     // True when a screen that may open the menu's screens runs and is not waiting for another
     // task.
     bool CanOpenMenuScreen() const;
@@ -78,6 +81,25 @@ class CGameApp : public CTKSApp, public CMovieHost {
     CDraw& Display() override { return draw; }
     platform::Mixer* SoundDevice() override { return sound.Device(); }
     void SwallowMessage(std::uint32_t message) override { window.swallowedMessage = message; }
+
+    // What the extra modes ask (GameAppExtras.cpp).
+    CDirectDrawSurface& BackBuffer() override { return draw.backBuffer; }
+    const CArchive& PictureArchive() override { return archives.pict; }
+    const CArchive& MusicArchive() override { return archives.bgm; }
+    const CExtraTables& ExtraTables() override { return tables.extras; }
+    std::span<const std::uint32_t> SeenPictures() override { return settings().extraFlags; }
+    std::optional<std::int32_t> VariableValue(std::string_view name) override;
+    bool HasScript(std::string_view file) override;
+    effects::CTransitions& Transitions() override { return *transitions; }
+    bool ConfirmReturnToTitle() override;
+    void PlayMusic(std::string_view name, bool loop, bool restart) override;
+    void StopMusic() override;
+    bool StartSceneReplay(std::string_view script) override;
+    // After a story: back to the scene replay when it replayed a scene to its end, else to the
+    // title.
+    void AfterStory();
+    // The title's items 2 to 4: the mode started over `picture`, without the title's music.
+    CAppTask& StartExtraMode(int item, CDirectDrawSurface& picture);
 
     InstallInfo install;
     std::unique_ptr<platform::NamedMutex> instanceMutex;
@@ -104,6 +126,9 @@ class CGameApp : public CTKSApp, public CMovieHost {
     // The story's "Date", "PlayStart" and "PlayEnd" screens.
     CDateWindow dateWindow;
     CTrainingScreen trainingScreen;
+    CModeCg modeCg{*this};
+    CModeScene modeScene{*this};
+    CModeBgm modeBgm{*this};
     // Two screen-sized pictures in system memory that screens compose into.
     std::array<CDirectDrawSurface, 2> workSurfaces;
     // The player's settings, kept in the system data.

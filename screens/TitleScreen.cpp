@@ -23,7 +23,6 @@ constexpr int kItemPitch = 43;  // one pixel between the click rectangles
 constexpr std::uint32_t kFadeMs = 1000;
 constexpr std::uint32_t kFadeOutMs = 500;
 constexpr const char* kMusic = "BGM23.ogg";
-constexpr const char* kExtraModes[] = {"CG gallery", "scene replay", "music room"};
 
 int ItemTop(int item) {
     return kFirstItemTop + item * kItemPitch;
@@ -185,11 +184,7 @@ void CTitleScreen::EventProc() {
         case TitleState::Gallery:
         case TitleState::SceneReplay:
         case TitleState::MusicRoom:
-            ErrorLog().Log(
-                "CTitleScreen: the %s is not available",
-                kExtraModes[static_cast<int>(state) - static_cast<int>(TitleState::Gallery)]);
-            state = TitleState::StartIdle;
-            hover = -1;
+            OpenExtraMode();
             return;
         case TitleState::BackFromStory:
             Draw(WorkSurface(0), true);
@@ -237,7 +232,6 @@ void CTitleScreen::Choose() {
             state = TitleState::AfterLoadScreen;
             return;
         case kItemGallery:
-            Draw(WorkSurface(1), true);
             state = TitleState::Gallery;
             return;
         case kItemReplay:
@@ -254,6 +248,18 @@ void CTitleScreen::Choose() {
             state = TitleState::StartIdle;
             return;
     }
+}
+
+// The extra mode starts over the title picture and the title waits for it, without its music.
+void CTitleScreen::OpenExtraMode() {
+    CDirectDrawSurface& picture = WorkSurface(1);
+    Draw(picture, true);
+    const int item = state == TitleState::Gallery       ? kItemGallery
+                     : state == TitleState::SceneReplay ? kItemReplay
+                                                        : kItemMusicRoom;
+    WaitFor(services_.startExtraMode(item, picture));
+    state = TitleState::StartIdle;
+    hover = -1;
 }
 
 bool CTitleScreen::StartStory(const char* script) {

@@ -58,6 +58,9 @@ struct TitleServices {
     // Plays the opening movie, signalling `waiter` when it ends; nothing when the player turned
     // movies off.
     std::function<void(CWaitToken& waiter)> playOpeningMovie;
+    // Starts the extra mode of menu item `item` (the gallery, the replay or the music room) over
+    // `picture`, the title's music stopped; the title waits for the task it returns.
+    std::function<CAppTask&(int item, CDirectDrawSurface& picture)> startExtraMode;
 };
 
 class CTitleScreen : public CAppTask {
@@ -105,6 +108,7 @@ class CTitleScreen : public CAppTask {
     void AfterLogo();
     void PlayMusic();
     void Choose();
+    void OpenExtraMode();
     // Starts the in-game main task on `script` and waits for it; false (back to the menu) when
     // the script cannot be loaded.
     bool StartStory(const char* script);

@@ -141,7 +141,7 @@ bool CGameMain::StartStory(std::string_view script) {
 
 void CGameMain::ResetTaskState() {
     waiting = advanceRequest = autoMode = readSkipMode = windowHidden = hideRequest = false;
-    backlogRequest = endOfStory = nameFollowOn = voiceReplay = false;
+    backlogRequest = endOfStory = nameFollowOn = voiceReplay = sceneReplay = false;
     choiceKeyStep = 0;
     pendingAction = StoryAction::None;
     reveal = RevealState::Shown;
@@ -440,6 +440,10 @@ void CGameMain::RequestAction(StoryAction action) {
 }
 
 void CGameMain::CarryOutAction(StoryAction action) {
+    if (sceneReplay && (action == StoryAction::Save || action == StoryAction::Load)) {
+        ErrorLog().Log("CGameMain: no save or load during a scene replay");
+        return;
+    }
     switch (action) {
         case StoryAction::Auto:
             autoMode = !autoMode;

@@ -149,6 +149,8 @@ class CGameMain : public CAppTask {
     bool nameFollowOn = false;
     std::int32_t choiceKeyStep = 0;  // -1 up, 1 down
     bool voiceReplay = false;
+    // The story replays a scene of the extra modes: no save and no load meanwhile.
+    bool sceneReplay = false;
     StoryAction hoveredButton = StoryAction::None;
     script::MainTaskFlags flags;
 

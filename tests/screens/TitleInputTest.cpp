@@ -21,11 +21,14 @@ class TitleInputTest : public GameWindowTest {
     // Runs frames a frame's time apart until the title's menu takes clicks; false when it never
     // does.
     bool RunToMenu() {
-        for (int i = 0; i < 600 && App().title->state != TitleState::Menu; ++i) {
+        for (int i = 0; i < 600 && App().title->state != TitleState::Menu; ++i) RunFrames(1);
+        return App().title->state == TitleState::Menu;
+    }
+    void RunFrames(int frames) {
+        for (int i = 0; i < frames; ++i) {
             Frame();
             Headless().Sleep(33);
         }
-        return App().title->state == TitleState::Menu;
     }
 };
 
@@ -50,10 +53,12 @@ TEST_F(TitleInputTest, OnlyTheFirstItemMarksANewStory) {
     App().movieSkip = 1;
     App().title->Start();
     ASSERT_TRUE(RunToMenu());
-    // The gallery (not built yet) leads back to the menu.
+    // The gallery opens; a right click there leads back to the menu.
     Send(platform::WM_LBUTTONUP, 0, OnItem(CTitleScreen::kItemGallery));
-    Frame();
+    RunFrames(30);
     EXPECT_EQ(0, App().systemData->newStory);
+    EXPECT_TRUE(App().tasks.Contains(&App().modeCg));
+    Send(platform::WM_RBUTTONUP, 0, At(400, 300));
     ASSERT_TRUE(RunToMenu());
     Send(platform::WM_LBUTTONUP, 0, OnItem(CTitleScreen::kItemStart));
     Frame();

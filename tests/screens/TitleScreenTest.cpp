@@ -174,25 +174,37 @@ TEST_F(TitleScreenTest, ClicksDuringTheLogoAndTheFadesDoNothing) {
     ExpectColour(kHighlight, Pixel("title.png", 400, 290), "the menu still runs");
 }
 
-TEST_F(TitleScreenTest, ItemsWhoseScreensDoNotExistYetSaySoAndTheMenuStays) {
-    // The L key does nothing while the load item of the menu is grayed; then the items 2 to 4.
+TEST_F(TitleScreenTest, ItemsTwoToFourOpenTheExtraModesAndTheMenuComesBackAfterEach) {
+    // The L key does nothing while the load item of the menu is grayed; then the items 2 to 4,
+    // each mode left with a right click. The game has none of the modes' pictures.
     std::string events = "at 20 keyup L\n";
     for (int item = 2; item <= 4; ++item) {
         const std::string y = std::to_string(270 + 43 * item + 20);
-        const std::string frame = std::to_string(170 + 10 * item);
-        events +=
-            "at " + frame + " mousemove 400 " + y + "\nat " + frame + " lbuttonup 400 " + y + "\n";
+        const std::string frame = std::to_string(60 + 60 * item);
+        const std::string back = std::to_string(90 + 60 * item);
+        events += "at " + frame + " mousemove 400 " + y + "\nat " + frame + " lbuttonup 400 " + y +
+                  "\nat " + back + " rbuttonup 400 300\n";
     }
-    auto log = Run(events + "at 250 mousemove 400 290\n", 260, {"--shot", "260:menu.png"});
-    std::vector<std::string> titleLines;
-    std::copy_if(log.begin(), log.end(), std::back_inserter(titleLines),
-                 [](const std::string& line) { return line.starts_with("log\tCTitleScreen"); });
+    auto log = Run(events + "at 360 mousemove 400 290\n", 370, {"--shot", "370:menu.png"});
+    std::vector<std::string> screenLines;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(screenLines),
+                 [](const std::string& line) {
+                     return line.starts_with("log\tCTitleScreen") ||
+                            line.find("bmp is missing") != std::string::npos;
+                 });
     const std::vector<std::string> expected = {
-        "log\tCTitleScreen: the CG gallery is not available",
-        "log\tCTitleScreen: the scene replay is not available",
-        "log\tCTitleScreen: the music room is not available",
+        "log\tCModeCg: the picture mode_cg.bmp is missing",
+        "log\tCModeCg: the picture parts.bmp is missing",
+        "log\tCModeCg: the picture cg_parts.bmp is missing",
+        "log\tCModeScene: the picture mode_scene.bmp is missing",
+        "log\tCModeScene: the picture parts.bmp is missing",
+        "log\tCModeScene: the picture scene_parts.bmp is missing",
+        "log\tCModeScene: the picture s_parts.bmp is missing",
+        "log\tCModeBgm: the picture mode_sound.bmp is missing",
+        "log\tCModeBgm: the picture parts.bmp is missing",
+        "log\tCModeBgm: the picture sound_parts.bmp is missing",
     };
-    EXPECT_EQ(expected, titleLines);
+    EXPECT_EQ(expected, screenLines);
     ExpectColour(kHighlight, Pixel("menu.png", 400, 290), "the menu runs again");
 }
 

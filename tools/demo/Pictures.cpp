@@ -463,5 +463,7 @@ std::vector<DemoPicture> PaintPictures() {
     add("rule_circle.bmp", Rule(true), false);
     for (DemoPicture& picture : PaintTransitionPictures()) pictures.push_back(std::move(picture));
     for (DemoPicture& picture : PaintTrainingPictures()) pictures.push_back(std::move(picture));
+    for (DemoPicture& picture : PaintExtraPictures(pictures))
+        pictures.push_back(std::move(picture));
     return pictures;
 }

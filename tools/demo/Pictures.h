@@ -16,3 +16,6 @@ std::vector<DemoPicture> PaintPictures();
 std::vector<DemoPicture> PaintTransitionPictures();
 // The panels, labels and buttons of the lesson screen.
 std::vector<DemoPicture> PaintTrainingPictures();
+// The extras' event pictures, screens and parts; thumbnails are scaled from `painted` and the
+// event pictures.
+std::vector<DemoPicture> PaintExtraPictures(const std::vector<DemoPicture>& painted);
