@@ -94,6 +94,7 @@ CGameMain::CGameMain(const GameMainServices& services)
       pictures_(services.pictures),
       channels_(services.channels),
       history_(text_, icons_),
+      weather_(services.pictures),
       executor_({.engine = services.engine,
                  .flags = flags,
                  .settings = services.settings,
@@ -109,7 +110,8 @@ CGameMain::CGameMain(const GameMainServices& services)
                  .transitions = services.transitions,
                  .waiter = &token,
                  .backBuffer = services.draw ? &services.draw->backBuffer : nullptr,
-                 .history = &history_}) {
+                 .history = &history_,
+                 .weather = &weather_}) {
     name = "CGameMain::EventProc";
     listenerName = "CGameMain";
     SetProc(0, &CGameMain::EventProc);
@@ -142,6 +144,7 @@ bool CGameMain::StartStory(std::string_view script) {
     autoTimer = {};
     flags = {};
     history_.Clear();
+    weather_.StopAll();
     scene_ = std::make_unique<scene::CSceneRenderer>(s.imagePool);
     if (scene_->Create() != 0) {
         ErrorLog().Log("CGameMain::StartStory: no scene pictures; the scene is not shown");
@@ -493,6 +496,7 @@ void CGameMain::EndStory() {
 void CGameMain::FinishStory() {
     ErrorLog().Log("CGameMain: the story ends");
     ending_ = false;
+    weather_.StopAll();
     drawer_.killed = 1;
     EndTask();
     if (onStoryEnd) onStoryEnd();
