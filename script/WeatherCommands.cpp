@@ -19,8 +19,9 @@ bool IsOn(const ChangeArguments& args) {
 // A decimal number as written ("0.002", "-2.5"), else the value rule (a variable or an integer);
 // an empty argument is 0.
 float Number(const ChangeArguments& args, std::size_t n) {
-    const std::string_view text = args.text(n);
+    std::string_view text = args.text(n);
     if (text.empty()) return 0.0f;
+    if (text.size() > 1 && text[0] == '+') text.remove_prefix(1);
     float v = 0.0f;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (error == std::errc() && end == text.data() + text.size()) return v;

@@ -14,3 +14,5 @@ struct DemoPicture {
 std::vector<DemoPicture> PaintPictures();
 // The masks, patterns and frames the sample game's transitions use.
 std::vector<DemoPicture> PaintTransitionPictures();
+// The weather's scenes and particle pictures.
+std::vector<DemoPicture> PaintWeatherPictures();
