@@ -20,7 +20,7 @@
 #include "platform/WinDefs.h"
 #include "platform/headless/HeadlessSystem.h"
 #include "tests/graphics/GraphicsTestSupport.h"
-#include "tests/scene/SceneFixture.h"
+#include "tests/support/SceneFixture.h"
 #include "tests/support/ToolRunner.h"
 
 // B, G, R bytes of a w x h picture of crossing bands `period` pixels wide around (r, g, b).

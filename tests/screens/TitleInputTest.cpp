@@ -1,7 +1,7 @@
 // The title's menu and the movie players in this process, driven through the window's dispatcher
 // on the headless backend: what reaches the mouse state, and what a chosen item records.
 #include "task/Mouse.h"
-#include "tests/display/GameWindowFixture.h"
+#include "tests/app/GameWindowFixture.h"
 #include "tests/screens/MovieFixture.h"
 #include "tests/support/ToolRunner.h"
 

@@ -204,6 +204,8 @@ std::vector<DemoSound> MakeSounds(std::string* error) {
         {"shiraha_001.ogg", "aiueoa", 260, true},  {"shiraha_002.ogg", "oaieu", 270, true},
         {"shiraha_003.wav", "eaoiaa", 250, false}, {"rio_001.ogg", "oaeia", 170, true},
         {"rio_002.wav", "aioea", 165, false},      {"rio_003.ogg", "uaoie", 175, true},
+        {"shiraha_004.ogg", "iaeoo", 265, true},   {"shiraha_005.ogg", "aoeia", 255, true},
+        {"rio_004.ogg", "eaiou", 170, true},       {"rio_005.wav", "oiaue", 168, false},
     };
     for (const Line& line : lines) {
         const platform::PcmAudio pcm = Voice(line.vowels, line.pitch).Pcm(1);

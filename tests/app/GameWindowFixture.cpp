@@ -1,4 +1,4 @@
-#include "tests/display/GameWindowFixture.h"
+#include "tests/app/GameWindowFixture.h"
 
 #include <fstream>
 

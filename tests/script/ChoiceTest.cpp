@@ -10,7 +10,7 @@
 #include "graphics/Bmp.h"
 #include "platform/PngWriter.h"
 #include "script/Select.h"
-#include "tests/gamemain/StoryRun.h"
+#include "tests/script/StoryRun.h"
 
 namespace {
 

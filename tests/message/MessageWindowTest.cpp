@@ -8,7 +8,7 @@
 #include "message/MessageWindow.h"
 #include "res/Text.h"
 #include "tests/graphics/GraphicsTestSupport.h"
-#include "tests/scene/SceneFixture.h"
+#include "tests/support/SceneFixture.h"
 
 namespace message {
 namespace {

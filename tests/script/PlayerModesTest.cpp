@@ -7,7 +7,7 @@
 #include "persist/SystemDataRecord.h"
 #include "platform/Files.h"
 #include "platform/audio/WavWriter.h"
-#include "tests/gamemain/StoryRun.h"
+#include "tests/script/StoryRun.h"
 
 namespace {
 

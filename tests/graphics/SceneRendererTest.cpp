@@ -5,7 +5,7 @@
 #include "graphics/SceneRenderer.h"
 #include "res/Text.h"
 #include "tests/graphics/GraphicsTestSupport.h"
-#include "tests/scene/SceneFixture.h"
+#include "tests/support/SceneFixture.h"
 
 namespace scene {
 namespace {

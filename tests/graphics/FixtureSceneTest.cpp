@@ -15,8 +15,8 @@
 #include "script/SceneExecutor.h"
 #include "script/ScriptEngine.h"
 #include "tests/graphics/GraphicsTestSupport.h"
-#include "tests/scene/SceneFixture.h"
 #include "tests/script/SjisFixture.h"
+#include "tests/support/SceneFixture.h"
 #include "tests/support/StoryRig.h"
 
 namespace {

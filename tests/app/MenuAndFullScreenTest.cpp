@@ -1,7 +1,7 @@
 // The main window's menu, shortcut keys and full-screen switching, driven through the window's
 // dispatcher on the headless backend.
 #include "task/Mouse.h"
-#include "tests/display/GameWindowFixture.h"
+#include "tests/app/GameWindowFixture.h"
 
 namespace {
 

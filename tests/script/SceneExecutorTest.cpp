@@ -14,9 +14,9 @@
 #include "resource/Archive.h"
 #include "resource/ArchivePacker.h"
 #include "tests/graphics/GraphicsTestSupport.h"
-#include "tests/scene/SceneFixture.h"
 #include "tests/script/SjisFixture.h"
 #include "tests/support/HeadlessFixture.h"
+#include "tests/support/SceneFixture.h"
 #include "tests/support/StoryRig.h"
 
 namespace script {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "graphics/DirectDrawManager.h"
-#include "tests/display/GameWindowFixture.h"
+#include "tests/app/GameWindowFixture.h"
 
 namespace {
 

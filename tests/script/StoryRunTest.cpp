@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/gamemain/StoryRun.h"
+#include "tests/script/StoryRun.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/PngWriter.h"
-#include "tests/gamemain/StoryRun.h"
+#include "tests/script/StoryRun.h"
 
 namespace {
 
