@@ -224,8 +224,10 @@ TEST_F(SceneExecutorTest, SwitchesAndScreensStillToCome) {
     RunScript("<PlayStart>");
     EXPECT_FALSE(flags.skipMode);
     EXPECT_NE(ErrorLog().GetLastMessage().find("training screen"), std::string::npos);
+    // The weather has come: without a weather to run it on, a weather command does nothing.
     RunScript("<Rain ON>");
-    EXPECT_NE(ErrorLog().GetLastMessage().find("weather"), std::string::npos);
+    EXPECT_EQ(ErrorLog().GetLastMessage().find("weather"), std::string::npos);
+    EXPECT_EQ(S().weather.rainOn, 0);
     EXPECT_EQ(Weekday(901), 3);
     EXPECT_EQ(Weekday(1224), 0);
 }
