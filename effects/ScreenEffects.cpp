@@ -25,7 +25,7 @@ CShake::Axis AxisOf(std::string_view word) {
 }
 
 int RandomSign() {
-    return std::rand() % 2 == 0 ? 1 : -1;  // NOLINT(cert-msc30-c, cert-msc50-cpp)
+    return std::rand() % 2 == 0 ? 1 : -1;
 }
 
 }  // namespace

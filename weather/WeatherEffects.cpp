@@ -176,7 +176,7 @@ bool CLeafEffect::Start(std::int32_t n, CDirectDrawSurface* scene, std::int32_t 
 // The three pictures of the kind.
 bool CLeafEffect::LoadPictures() {
     for (int i = 0; i < 3; ++i) {
-        const auto index = static_cast<std::size_t>(kind * 3 + i);
+        const std::size_t index = static_cast<std::size_t>(kind) * 3 + static_cast<std::size_t>(i);
         if (!LoadParticlePicture(leaves_[index], kPictureNames[index], pictures_)) return false;
     }
     return true;

@@ -64,7 +64,7 @@ ScreenPoint Project(const ViewMatrix& view, Vec3 p, int centreX, int centreY) {
 }
 
 int RandomValue() {
-    return std::rand() & 0x7FFF;  // NOLINT(cert-msc30-c, cert-msc50-cpp)
+    return std::rand() & 0x7FFF;
 }
 
 float RandomUnit() {
