@@ -9,6 +9,7 @@
 #include "persist/SettingsFile.h"
 #include "persist/SoundSettings.h"
 #include "platform/Registry.h"
+#include "platform/Signals.h"
 #include "platform/System.h"
 #include "res/Text.h"
 
@@ -35,7 +36,6 @@ CGameApp::CGameApp()
       transitions(std::make_unique<effects::CTransitions>(&archives.script, &archives.pict)),
       movieDxShow(*this),
       movieMci(*this) {
-    screens.title = &title;
     screens.movies[0] = &movieDxShow;
     screens.movies[1] = &movieMci;
 }
@@ -51,7 +51,7 @@ void QuitAfterStory() {
 }
 
 void ReturnToTitleScreen() {
-    GameApp()->title.Restart();
+    GameApp()->title->Restart();
 }
 
 }  // namespace
@@ -368,6 +368,27 @@ void CGameApp::CreateScriptEngine() {
     screens.gameMain = gameMain.get();
 }
 
+void CGameApp::CreateTitleScreen() {
+    title = std::make_unique<CTitleScreen>(
+        TitleServices{.tasks = tasks,
+                      .backBuffer = draw.backBuffer,
+                      .workSurfaces = workSurfaces,
+                      .pictures = archives.pict,
+                      .music = channels[0],
+                      .transitions = *transitions,
+                      .game = *gameMain,
+                      .window = window.window,
+                      .newStory = systemData->newStory,
+                      .enableCommand = std::bind_front(&CGameApp::MenuEnable, this),
+                      .requestExit = std::bind_front(&CGameApp::RequestExit, this),
+                      .playOpeningMovie = std::bind_front(&CGameApp::PlayOpeningMovie, this)});
+    screens.title = title.get();
+}
+
+void CGameApp::PlayOpeningMovie(CWaitToken& waiter) {
+    if (!movieSkip) MoviePlayer().Play(install.installPath + "Movie\\qx_op.mpg", waiter);
+}
+
 bool CGameApp::StartFirstScreen() {
     const StoryRunOptions& options = StoryOptions();
     if (!options.tracePath.empty()) {
@@ -376,7 +397,8 @@ bool CGameApp::StartFirstScreen() {
     }
     if (!options.script.empty()) return gameMain->StartStory(options.script);
     gameMain->onStoryEnd = ReturnToTitleScreen;
-    title.Start();
+    CreateTitleScreen();
+    title->Start();
     return true;
 }
 
@@ -405,12 +427,21 @@ void CGameApp::LoadReadRecord() {
 }
 
 void CGameApp::MainLoop() {
+    bool signalled = false;
     for (;;) {
         platform::Sys().FrameBegin();
         if (!PumpOne()) break;
         RunFrame();
         platform::Sys().FrameEnd();
         platform::Sys().Sleep(1);
+        if (!signalled && platform::TerminationRequested()) {
+            signalled = true;
+            // Asked to end from outside: no question, the normal shutdown writes the files.
+            ErrorLog().Log("MainLoop: ending on a termination signal");
+            window.DestroyMainWindow();
+            platform::Sys().PostQuitMessage(0);
+            continue;
+        }
         if (!quitRequested) continue;
         if (exitConfirm == ConfirmAnswer::Confirmed) {
             window.DestroyMainWindow();
@@ -433,6 +464,7 @@ void CGameApp::Shutdown() {
 }
 
 int GameMain(std::string_view commandLine) {
+    platform::CatchTerminationSignals();
     CGameApp app;
     if (app.TakeSingleInstance() && app.ReadInstallInfo()) {
         const bool dibMode = commandLine.find("/USEDIB") != std::string_view::npos ||

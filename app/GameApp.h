@@ -95,7 +95,8 @@ class CGameApp : public CTKSApp, public CMovieHost {
     std::unique_ptr<effects::CTransitions> transitions;
     CMovieDxShow movieDxShow;
     CMovieMci movieMci;
-    CTitleScreen title;
+    // Made at start-up, once what it works with exists.
+    std::unique_ptr<CTitleScreen> title;
     // Two screen-sized pictures in system memory that screens compose into.
     std::array<CDirectDrawSurface, 2> workSurfaces;
     // The player's settings, kept in the system data.
@@ -111,6 +112,9 @@ class CGameApp : public CTKSApp, public CMovieHost {
     void CreateScriptEngine();
     // A story's "MoviePlay": the file from the install directory's "Movie\".
     bool PlayStoryMovie(std::string_view file, CWaitToken& waiter);
+    // The title's opening movie, unless the player turned it off.
+    void PlayOpeningMovie(CWaitToken& waiter);
+    void CreateTitleScreen();
     // The title screen, or a story named by the run's options at once (its end ends the run).
     bool StartFirstScreen();
     void MainLoop();

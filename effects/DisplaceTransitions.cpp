@@ -89,7 +89,7 @@ template <class Source>
 void CDisplaceTransition::DisplaceMixed(int level, Source&& source) {
     CDirectDrawSurface* picture = Mixed(level);
     PixelView out, in;
-    if (LockViews(*dest, out, picture, &in) != kBltDone) return;
+    if (LockViews(*dest, out, picture, &in) != BltResult::Done) return;
     dest->AddDirty(kWholeScreen);
     DispatchFormat(out.format, [&](auto format) { Displace<decltype(format)>(out, in, source); });
 }
@@ -109,7 +109,7 @@ void CRaster::DrawLevel(int level) {
     const std::vector<float>& sine = EffectTables().sine;
     const std::uint32_t travel = (Now() - runStart_) / 2;
     PixelView out, in;
-    if (LockViews(*dest, out, source, &in) != kBltDone) return;
+    if (LockViews(*dest, out, source, &in) != BltResult::Done) return;
     dest->AddDirty(kWholeScreen);
     DispatchFormat(out.format, [&](auto format) {
         ShiftRows<decltype(format)>(out, in, [&](int y) {

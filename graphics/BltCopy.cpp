@@ -20,10 +20,10 @@ void ForRows(const PixelView& t, const PixelView& s, const BlitRect& r, RowFn&& 
 
 }  // namespace
 
-int CDirectDrawSurface::FillRect(int x, int y, int w, int h, int r, int g, int b) {
+BltResult CDirectDrawSurface::FillRect(int x, int y, int w, int h, int r, int g, int b) {
     PixelView t;
-    if (int result = LockViews(*this, t)) return result;
-    if (!ClipToSurface(x, y, w, h, t.width, t.height)) return kBltDone;
+    if (const BltResult result = LockViews(*this, t); result != BltResult::Done) return result;
+    if (!ClipToSurface(x, y, w, h, t.width, t.height)) return BltResult::Done;
     if (!DibMode()) AddDirty(Rect{x, y, x + w, y + h});
     DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
@@ -33,20 +33,20 @@ int CDirectDrawSurface::FillRect(int x, int y, int w, int h, int r, int g, int b
             for (int i = 0; i < w; ++i) F::Store(p + i * F::kBytes, colour);
         }
     });
-    return kBltDone;
+    return BltResult::Done;
 }
 
-int CDirectDrawSurface::Blt(int x, int y, int w, int h, CDirectDrawSurface& source, int sx, int sy,
-                            int blendMode) {
+BltResult CDirectDrawSurface::Blt(int x, int y, int w, int h, CDirectDrawSurface& source, int sx,
+                                  int sy, int blendMode) {
     PixelView t, s;
-    if (int result = LockViews(*this, t, &source, &s))
-        return result == kBltNoSurface ? kBltNoSurface : kBltTargetLock;
+    if (const BltResult result = LockViews(*this, t, &source, &s); result != BltResult::Done)
+        return result == BltResult::NoSurface ? BltResult::NoSurface : BltResult::TargetLock;
     BlitRect r{x, y, w, h, sx, sy};
-    if (!ClipBlit(r, s.width, s.height, t.width, t.height)) return kBltTargetLock;
+    if (!ClipBlit(r, s.width, s.height, t.width, t.height)) return BltResult::TargetLock;
     if (!DibMode()) AddDirty(r.Target());
     if (blendMode == BlendAlpha) {
         InnerAlphaBlt(r.x, r.y, r.w, r.h, source, r.sx, r.sy);
-        return kBltDone;
+        return BltResult::Done;
     }
     DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
@@ -58,16 +58,17 @@ int CDirectDrawSurface::Blt(int x, int y, int w, int h, CDirectDrawSurface& sour
             kernel::ColorKeyCopy<F>(out, in, r.w);
         });
     });
-    return kBltDone;
+    return BltResult::Done;
 }
 
-int CDirectDrawSurface::InnerAlphaBlt(int x, int y, int w, int h, CDirectDrawSurface& source,
-                                      int sx, int sy) {
-    if (&source == this) return kBltSameSurface;
+BltResult CDirectDrawSurface::InnerAlphaBlt(int x, int y, int w, int h, CDirectDrawSurface& source,
+                                            int sx, int sy) {
+    if (&source == this) return BltResult::SameSurface;
     PixelView t, s;
-    if (int result = LockViews(*this, t, &source, &s)) return result;
+    if (const BltResult result = LockViews(*this, t, &source, &s); result != BltResult::Done)
+        return result;
     BlitRect r{x, y, w, h, sx, sy};
-    if (!ClipBlit(r, s.width, s.height, t.width, t.height)) return kBltDone;
+    if (!ClipBlit(r, s.width, s.height, t.width, t.height)) return BltResult::Done;
     if (!DibMode()) AddDirty(r.Target());
     bool mmx = mmxFlag != 0;
     bool known = DispatchFormat(t.format, [&](auto fmt) {
@@ -89,17 +90,19 @@ int CDirectDrawSurface::InnerAlphaBlt(int x, int y, int w, int h, CDirectDrawSur
                       u8"CDirectDrawSurface::InnerAlphaBlt(MMX on)で謎のピクセルフォーマットが…")
                 : res::Sjis(
                       u8"CDirectDrawSurface::InnerAlphaBlt(MMX off)で謎のピクセルフォーマットが…"));
-    return kBltDone;
+    return BltResult::Done;
 }
 
-int CDirectDrawSurface::CrossFade(CDirectDrawSurface& first, CDirectDrawSurface& second,
-                                  std::span<const std::uint8_t> weights) {
+BltResult CDirectDrawSurface::CrossFade(CDirectDrawSurface& first, CDirectDrawSurface& second,
+                                        std::span<const std::uint8_t> weights) {
     PixelView t, a, b;
-    if (int result = LockViews(*this, t, &first, &a, &second, &b)) return result;
+    if (const BltResult result = LockViews(*this, t, &first, &a, &second, &b);
+        result != BltResult::Done)
+        return result;
     auto sameSize = [&](const PixelView& v) { return v.width == t.width && v.height == t.height; };
     if (!sameSize(a) || !sameSize(b) ||
         weights.size() < static_cast<std::size_t>(t.width) * t.height)
-        return kBltTargetLock;
+        return BltResult::TargetLock;
     if (!DibMode()) AddDirty(Rect{0, 0, t.width, t.height});
     bool mmx = mmxFlag != 0;
     DispatchFormat(t.format, [&](auto fmt) {
@@ -123,14 +126,14 @@ int CDirectDrawSurface::CrossFade(CDirectDrawSurface& first, CDirectDrawSurface&
             run(t.Row(y), a.Row(y), b.Row(y),
                 weights.data() + static_cast<std::size_t>(y) * t.width, t.width);
     });
-    return kBltDone;
+    return BltResult::Done;
 }
 
 Rect CDirectDrawSurface::OpacityBlt(CDirectDrawSurface& background, int x, int y, int w, int h,
                                     CDirectDrawSurface& source, int sx, int sy, int opacity) {
     if (opacity <= 0) return Rect{};
     PixelView t, bg, s;
-    if (LockViews(*this, t, &background, &bg, &source, &s) != kBltDone) return Rect{};
+    if (LockViews(*this, t, &background, &bg, &source, &s) != BltResult::Done) return Rect{};
     BlitRect r{x, y, w, h, sx, sy};
     if (!ClipBlit(r, s.width, s.height, std::min(t.width, bg.width), std::min(t.height, bg.height)))
         return Rect{};
@@ -164,12 +167,13 @@ Rect CDirectDrawSurface::OpacityBlt(CDirectDrawSurface& background, int x, int y
     return r.Target();
 }
 
-int CDirectDrawSurface::TintBlt(int x, int y, int w, int h, CDirectDrawSurface& source, int sx,
-                                int sy, int r, int g, int b, int opacity) {
+BltResult CDirectDrawSurface::TintBlt(int x, int y, int w, int h, CDirectDrawSurface& source,
+                                      int sx, int sy, int r, int g, int b, int opacity) {
     PixelView t, s;
-    if (int result = LockViews(*this, t, &source, &s)) return result;
+    if (const BltResult result = LockViews(*this, t, &source, &s); result != BltResult::Done)
+        return result;
     BlitRect rect{x, y, w, h, sx, sy};
-    if (!ClipBlit(rect, s.width, s.height, t.width, t.height)) return kBltTargetLock;
+    if (!ClipBlit(rect, s.width, s.height, t.width, t.height)) return BltResult::TargetLock;
     if (!DibMode()) AddDirty(rect.Target());
     auto o = static_cast<std::uint32_t>(std::clamp(opacity, 0, 255));
     DispatchFormat(t.format, [&](auto fmt) {
@@ -182,15 +186,16 @@ int CDirectDrawSurface::TintBlt(int x, int y, int w, int h, CDirectDrawSurface& 
             }
         });
     });
-    return kBltDone;
+    return BltResult::Done;
 }
 
-int CDirectDrawSurface::ScreenBlt(int x, int y, int w, int h, CDirectDrawSurface& source, int sx,
-                                  int sy) {
+BltResult CDirectDrawSurface::ScreenBlt(int x, int y, int w, int h, CDirectDrawSurface& source,
+                                        int sx, int sy) {
     PixelView t, s;
-    if (int result = LockViews(*this, t, &source, &s)) return result;
+    if (const BltResult result = LockViews(*this, t, &source, &s); result != BltResult::Done)
+        return result;
     BlitRect r{x, y, w, h, sx, sy};
-    if (!ClipBlit(r, s.width, s.height, t.width, t.height)) return kBltTargetLock;
+    if (!ClipBlit(r, s.width, s.height, t.width, t.height)) return BltResult::TargetLock;
     if (!DibMode()) AddDirty(r.Target());
     DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
@@ -215,16 +220,17 @@ int CDirectDrawSurface::ScreenBlt(int x, int y, int w, int h, CDirectDrawSurface
             }
         });
     });
-    return kBltDone;
+    return BltResult::Done;
 }
 
-int CDirectDrawSurface::StretchBlt(int x, int y, int w, int h, CDirectDrawSurface& source, int sx,
-                                   int sy, int sw, int sh) {
+BltResult CDirectDrawSurface::StretchBlt(int x, int y, int w, int h, CDirectDrawSurface& source,
+                                         int sx, int sy, int sw, int sh) {
     PixelView t, s;
-    if (int result = LockViews(*this, t, &source, &s)) return result;
-    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return kBltTargetLock;
+    if (const BltResult result = LockViews(*this, t, &source, &s); result != BltResult::Done)
+        return result;
+    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return BltResult::TargetLock;
     int cx = x, cy = y, cw = w, ch = h;
-    if (!ClipToSurface(cx, cy, cw, ch, t.width, t.height)) return kBltTargetLock;
+    if (!ClipToSurface(cx, cy, cw, ch, t.width, t.height)) return BltResult::TargetLock;
     if (!DibMode()) AddDirty(Rect{cx, cy, cx + cw, cy + ch});
     DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
@@ -239,14 +245,14 @@ int CDirectDrawSurface::StretchBlt(int x, int y, int w, int h, CDirectDrawSurfac
             }
         }
     });
-    return kBltDone;
+    return BltResult::Done;
 }
 
-int CDirectDrawSurface::CopyFromDib(const CDIB& dib) {
+BltResult CDirectDrawSurface::CopyFromDib(const CDIB& dib) {
     PixelView t;
-    if (int result = LockViews(*this, t)) return result;
+    if (const BltResult result = LockViews(*this, t); result != BltResult::Done) return result;
     if (!dib.IsCreated() || dib.bitCount != 24 || dib.width != t.width || dib.height != t.height)
-        return kBltTargetLock;
+        return BltResult::TargetLock;
     if (!DibMode()) AddDirty(Rect{0, 0, t.width, t.height});
     DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
@@ -257,5 +263,5 @@ int CDirectDrawSurface::CopyFromDib(const CDIB& dib) {
                 F::Store(out + x * F::kBytes, F::Pack(in[3 * x + 2], in[3 * x + 1], in[3 * x]));
         }
     });
-    return kBltDone;
+    return BltResult::Done;
 }

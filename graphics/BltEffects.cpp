@@ -21,10 +21,11 @@ void MapRect(const PixelView& v, int x, int y, int w, int h, Op&& op) {
 
 }  // namespace
 
-int CDirectDrawSurface::TintRect(int x, int y, int w, int h, int opacity, int r, int g, int b) {
+BltResult CDirectDrawSurface::TintRect(int x, int y, int w, int h, int opacity, int r, int g,
+                                       int b) {
     PixelView t;
-    if (int result = LockViews(*this, t)) return result;
-    if (!ClipToSurface(x, y, w, h, t.width, t.height)) return kBltDone;
+    if (const BltResult result = LockViews(*this, t); result != BltResult::Done) return result;
+    if (!ClipToSurface(x, y, w, h, t.width, t.height)) return BltResult::Done;
     if (!DibMode()) AddDirty(Rect{x, y, x + w, y + h});
     auto o = static_cast<std::uint32_t>(std::clamp(opacity, 0, 255));
     DispatchFormat(t.format, [&](auto fmt) {
@@ -32,16 +33,17 @@ int CDirectDrawSurface::TintRect(int x, int y, int w, int h, int opacity, int r,
         std::uint32_t colour = F::Pack(r & 0xFF, g & 0xFF, b & 0xFF);
         MapRect<F>(t, x, y, w, h, [&](std::uint32_t p) { return pixel::Tint<F>(p, colour, o); });
     });
-    return kBltDone;
+    return BltResult::Done;
 }
 
-int CDirectDrawSurface::TintAll(int opacity, int r, int g, int b) {
+BltResult CDirectDrawSurface::TintAll(int opacity, int r, int g, int b) {
     return TintRect(0, 0, Width(), Height(), opacity, r, g, b);
 }
 
-int CDirectDrawSurface::Brighten(CDirectDrawSurface& source, int amount) {
+BltResult CDirectDrawSurface::Brighten(CDirectDrawSurface& source, int amount) {
     PixelView t, s;
-    if (int result = LockViews(*this, t, &source, &s)) return result;
+    if (const BltResult result = LockViews(*this, t, &source, &s); result != BltResult::Done)
+        return result;
     int w = std::min(t.width, s.width);
     int h = std::min(t.height, s.height);
     if (!DibMode()) AddDirty(Rect{0, 0, w, h});
@@ -67,12 +69,12 @@ int CDirectDrawSurface::Brighten(CDirectDrawSurface& source, int amount) {
             }
         }
     });
-    return kBltDone;
+    return BltResult::Done;
 }
 
-int CDirectDrawSurface::Negate() {
+BltResult CDirectDrawSurface::Negate() {
     PixelView t;
-    if (int result = LockViews(*this, t)) return result;
+    if (const BltResult result = LockViews(*this, t); result != BltResult::Done) return result;
     if (!DibMode()) AddDirty(Rect{0, 0, t.width, t.height});
     DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
@@ -81,19 +83,19 @@ int CDirectDrawSurface::Negate() {
                                                            : 0xFFFFFFFF;
         MapRect<F>(t, 0, 0, t.width, t.height, [&](std::uint32_t p) { return ~p & keep; });
     });
-    return kBltDone;
+    return BltResult::Done;
 }
 
-int CDirectDrawSurface::Noise(int x, int y, int w, int h) {
+BltResult CDirectDrawSurface::Noise(int x, int y, int w, int h) {
     PixelView t;
-    if (int result = LockViews(*this, t)) return result;
+    if (const BltResult result = LockViews(*this, t); result != BltResult::Done) return result;
     if (!DibMode()) {
         x = 0;
         y = 0;
         w = t.width;
         h = t.height;
     }
-    if (!ClipToSurface(x, y, w, h, t.width, t.height)) return kBltDone;
+    if (!ClipToSurface(x, y, w, h, t.width, t.height)) return BltResult::Done;
     if (!DibMode()) AddDirty(Rect{x, y, x + w, y + h});
     bool known = DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
@@ -111,7 +113,7 @@ int CDirectDrawSurface::Noise(int x, int y, int w, int h) {
         ErrorLog().Log("%s %d",
                        res::Sjis(u8"CDirectDrawSurface::Noiseで謎のピクセルフォーマットが…"),
                        t.format);
-    return kBltDone;
+    return BltResult::Done;
 }
 
 namespace {
@@ -168,14 +170,14 @@ bool WalkLine(int ax, int ay, int bx, int by, int width, int height, Rect& drawn
 
 }  // namespace
 
-int CDirectDrawSurface::DrawLine(int x0, int y0, int x1, int y1, std::uint32_t rgb) {
+BltResult CDirectDrawSurface::DrawLine(int x0, int y0, int x1, int y1, std::uint32_t rgb) {
     return DrawLineBlend(x0, y0, x1, y1, rgb, 255);
 }
 
-int CDirectDrawSurface::DrawLineBlend(int x0, int y0, int x1, int y1, std::uint32_t rgb,
-                                      int opacity) {
+BltResult CDirectDrawSurface::DrawLineBlend(int x0, int y0, int x1, int y1, std::uint32_t rgb,
+                                            int opacity) {
     PixelView t;
-    if (int result = LockViews(*this, t)) return result;
+    if (const BltResult result = LockViews(*this, t); result != BltResult::Done) return result;
     auto o = static_cast<std::uint32_t>(std::clamp(opacity, 0, 255));
     DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
@@ -187,5 +189,5 @@ int CDirectDrawSurface::DrawLineBlend(int x0, int y0, int x1, int y1, std::uint3
         });
         if (any && !DibMode()) AddDirty(drawn);
     });
-    return kBltDone;
+    return BltResult::Done;
 }

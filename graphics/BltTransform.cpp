@@ -85,17 +85,18 @@ bool ClipArea(Rect& area, const PixelView& t) {
 
 }  // namespace
 
-int CDirectDrawSurface::ZoomAlphaBlt(int x, int y, CDirectDrawSurface& source, int scale) {
-    if (&source == this) return kBltSameSurface;
+BltResult CDirectDrawSurface::ZoomAlphaBlt(int x, int y, CDirectDrawSurface& source, int scale) {
+    if (&source == this) return BltResult::SameSurface;
     PixelView t, s;
-    if (int result = LockViews(*this, t, &source, &s)) return result;
+    if (const BltResult result = LockViews(*this, t, &source, &s); result != BltResult::Done)
+        return result;
     std::int64_t dw = static_cast<std::int64_t>(s.width) * scale / 1024;
     std::int64_t dh = static_cast<std::int64_t>(s.height) * scale / 1024;
-    if (dw <= 0) return kBltTargetLock;
-    if (dh <= 0) return kBltSourceLock;
+    if (dw <= 0) return BltResult::TargetLock;
+    if (dh <= 0) return BltResult::SourceLock;
     Rect area{x, y, static_cast<int>(std::min<std::int64_t>(x + dw, INT32_MAX)),
               static_cast<int>(std::min<std::int64_t>(y + dh, INT32_MAX))};
-    if (!ClipArea(area, t)) return kBltNoSurface;
+    if (!ClipArea(area, t)) return BltResult::NoSurface;
     if (!DibMode()) AddDirty(area);
     std::int64_t stepX = (static_cast<std::int64_t>(s.width) << 16) / dw;
     std::int64_t stepY = (static_cast<std::int64_t>(s.height) << 16) / dh;
@@ -120,17 +121,18 @@ int CDirectDrawSurface::ZoomAlphaBlt(int x, int y, CDirectDrawSurface& source, i
             }
         }
     });
-    return kBltDone;
+    return BltResult::Done;
 }
 
-int CDirectDrawSurface::RotateZoomBlt(int x, int y, int w, int h, CDirectDrawSurface& source,
-                                      int angle, float scale) {
+BltResult CDirectDrawSurface::RotateZoomBlt(int x, int y, int w, int h, CDirectDrawSurface& source,
+                                            int angle, float scale) {
     PixelView t, s;
-    if (int result = LockViews(*this, t, &source, &s)) return result;
-    if (!(scale > 0.0f) || w <= 0 || h <= 0) return kBltTargetLock;
+    if (const BltResult result = LockViews(*this, t, &source, &s); result != BltResult::Done)
+        return result;
+    if (!(scale > 0.0f) || w <= 0 || h <= 0) return BltResult::TargetLock;
     Rect area{x, y, x + w, y + h};
     int centre2X = 2 * x + w, centre2Y = 2 * y + h;
-    if (!ClipArea(area, t)) return kBltTargetLock;
+    if (!ClipArea(area, t)) return BltResult::TargetLock;
     if (!DibMode()) AddDirty(Rect{0, 0, t.width, t.height});
     DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
@@ -139,7 +141,7 @@ int CDirectDrawSurface::RotateZoomBlt(int x, int y, int w, int h, CDirectDrawSur
                           F::Store(out, F::Load(in));
                       });
     });
-    return kBltDone;
+    return BltResult::Done;
 }
 
 namespace {
@@ -153,14 +155,15 @@ Rect RotatedBounds(int cx, int cy, double zoom, int sw, int sh) {
 
 }  // namespace
 
-int CDirectDrawSurface::ParticleBlt(int cx, int cy, int size, CDirectDrawSurface& source, int sx,
-                                    int sy, int sw, int sh) {
+BltResult CDirectDrawSurface::ParticleBlt(int cx, int cy, int size, CDirectDrawSurface& source,
+                                          int sx, int sy, int sw, int sh) {
     PixelView t, s;
-    if (int result = LockViews(*this, t, &source, &s)) return result;
-    if (size <= 0 || sw <= 0 || sh <= 0) return kBltTargetLock;
+    if (const BltResult result = LockViews(*this, t, &source, &s); result != BltResult::Done)
+        return result;
+    if (size <= 0 || sw <= 0 || sh <= 0) return BltResult::TargetLock;
     int left = cx - size / 2, top = cy - size / 2;
     Rect area{left, top, left + size, top + size};
-    if (!ClipArea(area, t)) return kBltTargetLock;
+    if (!ClipArea(area, t)) return BltResult::TargetLock;
     if (!DibMode()) AddDirty(area);
     std::int64_t stepX = (static_cast<std::int64_t>(sw) << 16) / size;
     std::int64_t stepY = (static_cast<std::int64_t>(sh) << 16) / size;
@@ -179,7 +182,7 @@ int CDirectDrawSurface::ParticleBlt(int cx, int cy, int size, CDirectDrawSurface
             }
         }
     });
-    return kBltDone;
+    return BltResult::Done;
 }
 
 namespace {
@@ -187,26 +190,28 @@ namespace {
 // The rotated blits: `size` pixels across the longer source side, centred on (cx, cy); `makePut`
 // gives, for a pixel format, how one source pixel is written over its target pixel.
 template <class MakePut>
-int RotateInto(CDirectDrawSurface& target, int cx, int cy, float size, CDirectDrawSurface& source,
-               int sx, int sy, int sw, int sh, int angle, MakePut makePut) {
+BltResult RotateInto(CDirectDrawSurface& target, int cx, int cy, float size,
+                     CDirectDrawSurface& source, int sx, int sy, int sw, int sh, int angle,
+                     MakePut makePut) {
     PixelView t, s;
-    if (int result = LockViews(target, t, &source, &s)) return result;
-    if (!(size >= 4.0f) || sw <= 0 || sh <= 0) return kBltTargetLock;
+    if (const BltResult result = LockViews(target, t, &source, &s); result != BltResult::Done)
+        return result;
+    if (!(size >= 4.0f) || sw <= 0 || sh <= 0) return BltResult::TargetLock;
     double zoom = size / std::max(sw, sh);
     Rect area = RotatedBounds(cx, cy, zoom, sw, sh);
-    if (!ClipArea(area, t)) return kBltTargetLock;
+    if (!ClipArea(area, t)) return BltResult::TargetLock;
     if (!DibMode()) target.AddDirty(area);
     DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
         RotateWalk<F>(t, s, area, 2 * cx, 2 * cy, sx, sy, sw, sh, angle, zoom, makePut(fmt));
     });
-    return kBltDone;
+    return BltResult::Done;
 }
 
 }  // namespace
 
-int CDirectDrawSurface::RotateBlt(int cx, int cy, float size, CDirectDrawSurface& source, int sx,
-                                  int sy, int sw, int sh, int angle) {
+BltResult CDirectDrawSurface::RotateBlt(int cx, int cy, float size, CDirectDrawSurface& source,
+                                        int sx, int sy, int sw, int sh, int angle) {
     return RotateInto(*this, cx, cy, size, source, sx, sy, sw, sh, angle, [](auto fmt) {
         using F = decltype(fmt);
         return
@@ -214,9 +219,9 @@ int CDirectDrawSurface::RotateBlt(int cx, int cy, float size, CDirectDrawSurface
     });
 }
 
-int CDirectDrawSurface::RotateAlphaBlt(int cx, int cy, float size, CDirectDrawSurface& source,
-                                       int sx, int sy, int sw, int sh, int angle) {
-    if (&source == this) return kBltSameSurface;
+BltResult CDirectDrawSurface::RotateAlphaBlt(int cx, int cy, float size, CDirectDrawSurface& source,
+                                             int sx, int sy, int sw, int sh, int angle) {
+    if (&source == this) return BltResult::SameSurface;
     return RotateInto(*this, cx, cy, size, source, sx, sy, sw, sh, angle, [&source](auto fmt) {
         using F = decltype(fmt);
         return [&source](std::uint8_t* out, const std::uint8_t* in, int srcX, int srcY) {

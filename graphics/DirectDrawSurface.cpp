@@ -36,29 +36,32 @@ bool DibMode() {
     return DirectDrawManager().dibMode != 0;
 }
 
-int LockView(CDirectDrawSurface& surface, PixelView& view, int lockFailure) {
-    if (!surface.HasPixels()) return kBltNoSurface;
+BltResult LockView(CDirectDrawSurface& surface, PixelView& view, BltResult lockFailure) {
+    if (!surface.HasPixels()) return BltResult::NoSurface;
     if (DibMode()) {
         view =
             PixelView{surface.bits, surface.stride, surface.width, surface.height, PixelFormatDib};
-        return kBltDone;
+        return BltResult::Done;
     }
     std::uint8_t* bits = surface.Lock();
     if (!bits) return lockFailure;
     view = PixelView{bits, surface.Pitch(), surface.Width(), surface.Height(), surface.pixelFormat};
-    return kBltDone;
+    return BltResult::Done;
 }
 
-int LockViews(CDirectDrawSurface& target, PixelView& t, CDirectDrawSurface* a, PixelView* av,
-              CDirectDrawSurface* b, PixelView* bv) {
+BltResult LockViews(CDirectDrawSurface& target, PixelView& t, CDirectDrawSurface* a, PixelView* av,
+                    CDirectDrawSurface* b, PixelView* bv) {
     if (!target.HasPixels() || (a && !a->HasPixels()) || (b && !b->HasPixels()))
-        return kBltNoSurface;
-    if (int r = LockView(target, t, kBltTargetLock)) return r;
+        return BltResult::NoSurface;
+    if (const BltResult r = LockView(target, t, BltResult::TargetLock); r != BltResult::Done)
+        return r;
     if (a)
-        if (int r = LockView(*a, *av, kBltSourceLock)) return r;
+        if (const BltResult r = LockView(*a, *av, BltResult::SourceLock); r != BltResult::Done)
+            return r;
     if (b)
-        if (int r = LockView(*b, *bv, kBltSourceLock)) return r;
-    return kBltDone;
+        if (const BltResult r = LockView(*b, *bv, BltResult::SourceLock); r != BltResult::Done)
+            return r;
+    return BltResult::Done;
 }
 
 CDirectDrawSurface::CDirectDrawSurface() {

@@ -18,11 +18,13 @@ inline constexpr int BlendColorKey = 1;
 inline constexpr int BlendAlpha = 2;
 
 // Blit results.
-inline constexpr int kBltDone = 0;
-inline constexpr int kBltTargetLock = 1;  // also: the clip left nothing (Blt)
-inline constexpr int kBltSourceLock = 2;
-inline constexpr int kBltNoSurface = 3;  // also: the clip left nothing (ZoomAlphaBlt)
-inline constexpr int kBltSameSurface = 4;
+enum class BltResult {
+    Done,
+    TargetLock,  // also: the clip left nothing (Blt)
+    SourceLock,
+    NoSurface,  // also: the clip left nothing (ZoomAlphaBlt)
+    SameSurface,
+};
 
 // DirectDraw's result codes that the restore step names in the log.
 inline constexpr int kDderrWrongMode = static_cast<int>(0x8876024Bu);
@@ -79,56 +81,57 @@ class CDirectDrawSurface : public CDIB {
     const CArchive* SourceArchive() const { return sourceArchive_; }
 
     // --- blitters (results as the constants above unless stated) ---
-    int FillRect(int x, int y, int w, int h, int r, int g, int b);
-    int Blt(int x, int y, int w, int h, CDirectDrawSurface& source, int sx, int sy, int blendMode);
+    BltResult FillRect(int x, int y, int w, int h, int r, int g, int b);
+    BltResult Blt(int x, int y, int w, int h, CDirectDrawSurface& source, int sx, int sy,
+                  int blendMode);
     // The per-pixel alpha blend behind Blt mode 2 on an already clipped rectangle.
-    int InnerAlphaBlt(int x, int y, int w, int h, CDirectDrawSurface& source, int sx, int sy);
+    BltResult InnerAlphaBlt(int x, int y, int w, int h, CDirectDrawSurface& source, int sx, int sy);
     // The whole source scaled by scale / 1024, bilinear, blended by its alpha plane.
-    int ZoomAlphaBlt(int x, int y, CDirectDrawSurface& source, int scale);
+    BltResult ZoomAlphaBlt(int x, int y, CDirectDrawSurface& source, int scale);
     // The source rotated (1024 steps a turn) and scaled by scale / 1024 about its centre, which
     // lands on the centre of the target rectangle; nearest pixel, no blending.
-    int RotateZoomBlt(int x, int y, int w, int h, CDirectDrawSurface& source, int angle,
-                      float scale);
+    BltResult RotateZoomBlt(int x, int y, int w, int h, CDirectDrawSurface& source, int angle,
+                            float scale);
     // Brightening overlay; colour-key source pixels are skipped.
-    int ScreenBlt(int x, int y, int w, int h, CDirectDrawSurface& source, int sx, int sy);
+    BltResult ScreenBlt(int x, int y, int w, int h, CDirectDrawSurface& source, int sx, int sy);
     // Scaled copy of the source rectangle onto the target rectangle, nearest pixel.
-    int StretchBlt(int x, int y, int w, int h, CDirectDrawSurface& source, int sx, int sy, int sw,
-                   int sh);
+    BltResult StretchBlt(int x, int y, int w, int h, CDirectDrawSurface& source, int sx, int sy,
+                         int sw, int sh);
     // Target rectangle = background at (x, y) blended with the source at (sx, sy) by one opacity;
     // returns what it drew.
     Rect OpacityBlt(CDirectDrawSurface& background, int x, int y, int w, int h,
                     CDirectDrawSurface& source, int sx, int sy, int opacity);
     // The masked blend: target = first and second mixed per pixel by `weights` (width x height
     // bytes, the share of the second), with the arithmetic of InnerAlphaBlt.
-    int CrossFade(CDirectDrawSurface& first, CDirectDrawSurface& second,
-                  std::span<const std::uint8_t> weights);
-    int TintRect(int x, int y, int w, int h, int opacity, int r, int g, int b);
-    int TintAll(int opacity, int r, int g, int b);
+    BltResult CrossFade(CDirectDrawSurface& first, CDirectDrawSurface& second,
+                        std::span<const std::uint8_t> weights);
+    BltResult TintRect(int x, int y, int w, int h, int opacity, int r, int g, int b);
+    BltResult TintAll(int opacity, int r, int g, int b);
     // Copies the source rectangle with (r, g, b) blended over every pixel at `opacity`;
     // colour-key pixels of the source are skipped.
-    int TintBlt(int x, int y, int w, int h, CDirectDrawSurface& source, int sx, int sy, int r,
-                int g, int b, int opacity);
+    BltResult TintBlt(int x, int y, int w, int h, CDirectDrawSurface& source, int sx, int sy, int r,
+                      int g, int b, int opacity);
     // Target = source + amount per channel, saturating.
-    int Brighten(CDirectDrawSurface& source, int amount);
-    int Negate();
+    BltResult Brighten(CDirectDrawSurface& source, int amount);
+    BltResult Negate();
     // Grey noise over the whole surface (the rectangle limits only the DIB twin).
-    int Noise(int x, int y, int w, int h);
+    BltResult Noise(int x, int y, int w, int h);
     // Bresenham lines clipped to the surface; `rgb` is 0xRRGGBB.
-    int DrawLine(int x0, int y0, int x1, int y1, std::uint32_t rgb);
-    int DrawLineBlend(int x0, int y0, int x1, int y1, std::uint32_t rgb, int opacity);
+    BltResult DrawLine(int x0, int y0, int x1, int y1, std::uint32_t rgb);
+    BltResult DrawLineBlend(int x0, int y0, int x1, int y1, std::uint32_t rgb, int opacity);
     // Particles: the source rectangle scaled into a size x size square centred on (cx, cy),
     // nearest pixel in 16.16 fixed point, blended by the source alpha.
-    int ParticleBlt(int cx, int cy, int size, CDirectDrawSurface& source, int sx, int sy, int sw,
-                    int sh);
+    BltResult ParticleBlt(int cx, int cy, int size, CDirectDrawSurface& source, int sx, int sy,
+                          int sw, int sh);
     // The source rectangle rotated by `angle` about the centre of a size x size box centred on
     // (cx, cy) and scaled so its longer side spans the box; 1 when size < 4.0. The second
     // variant blends by the source alpha.
-    int RotateBlt(int cx, int cy, float size, CDirectDrawSurface& source, int sx, int sy, int sw,
-                  int sh, int angle);
-    int RotateAlphaBlt(int cx, int cy, float size, CDirectDrawSurface& source, int sx, int sy,
-                       int sw, int sh, int angle);
+    BltResult RotateBlt(int cx, int cy, float size, CDirectDrawSurface& source, int sx, int sy,
+                        int sw, int sh, int angle);
+    BltResult RotateAlphaBlt(int cx, int cy, float size, CDirectDrawSurface& source, int sx, int sy,
+                             int sw, int sh, int angle);
     // Whole-surface copy from a 24-bit picture of the same size; 1 when the sizes differ.
-    int CopyFromDib(const CDIB& dib);
+    BltResult CopyFromDib(const CDIB& dib);
 
     // Surface fields.
     std::string surfaceFileName;  // the picture file, empty for blank surfaces

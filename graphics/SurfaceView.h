@@ -22,9 +22,11 @@ struct PixelView {
 
 bool DibMode();
 
-// 0 and the view; kBltNoSurface without pixels; `lockFailure` when the memory cannot be locked.
-int LockView(CDirectDrawSurface& surface, PixelView& view, int lockFailure);
+// 0 and the view; BltResult::NoSurface without pixels; `lockFailure` when the memory cannot be
+// locked.
+BltResult LockView(CDirectDrawSurface& surface, PixelView& view, BltResult lockFailure);
 // Locks the target and up to two sources: 3 when any has no pixels, 1 when the target's lock
 // fails, 2 when a source's does.
-int LockViews(CDirectDrawSurface& target, PixelView& t, CDirectDrawSurface* a = nullptr,
-              PixelView* av = nullptr, CDirectDrawSurface* b = nullptr, PixelView* bv = nullptr);
+BltResult LockViews(CDirectDrawSurface& target, PixelView& t, CDirectDrawSurface* a = nullptr,
+                    PixelView* av = nullptr, CDirectDrawSurface* b = nullptr,
+                    PixelView* bv = nullptr);

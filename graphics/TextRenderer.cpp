@@ -339,7 +339,7 @@ bool CTextRenderer::Draws() const {
 
 void CTextRenderer::DrawString(CDirectDrawSurface& target, std::string_view text) {
     PixelView view;
-    if (!Draws() || LockView(target, view, kBltTargetLock) != kBltDone) return;
+    if (!Draws() || LockView(target, view, BltResult::TargetLock) != BltResult::Done) return;
     int cx = x;
     int drawn = 0;
     for (std::size_t i = 0; i < text.size() && drawn < kMaxChars; ++drawn) {
@@ -352,7 +352,9 @@ void CTextRenderer::DrawString(CDirectDrawSurface& target, std::string_view text
 
 void CTextRenderer::DrawCharacter(CDirectDrawSurface& target, std::string_view text) {
     PixelView view;
-    if (!Draws() || text.empty() || LockView(target, view, kBltTargetLock) != kBltDone) return;
+    if (!Draws() || text.empty() ||
+        LockView(target, view, BltResult::TargetLock) != BltResult::Done)
+        return;
     DrawAt(target, view, x, y, text.substr(0, platform::SjisCharLength(text, 0)));
 }
 

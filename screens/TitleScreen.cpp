@@ -1,13 +1,14 @@
 #include "screens/TitleScreen.h"
 
-#include "app/GameApp.h"
 #include "base/ErrorLog.h"
 #include "base/FrameTimer.h"
+#include "effects/Transitions.h"
 #include "res/Menu.h"
 #include "resource/Archive.h"
-#include "screens/MoviePlayer.h"
+#include "script/GameMain.h"
 #include "sound/SoundChannels.h"
 #include "task/Mouse.h"
+#include "task/TaskList.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ constexpr int kItemPitch = 43;  // one pixel between the click rectangles
 constexpr std::uint32_t kFadeMs = 1000;
 constexpr std::uint32_t kFadeOutMs = 500;
 constexpr const char* kMusic = "BGM23.ogg";
-constexpr const char* kMovie = "Movie\\qx_op.mpg";
 constexpr const char* kExtraModes[] = {"CG gallery", "scene replay", "music room"};
 
 int ItemTop(int item) {
@@ -32,16 +32,16 @@ int ItemTop(int item) {
 constexpr std::uint32_t kStoryCommands[] = {kCommandReturnToTitle, kCommandSave, kCommandLoad,
                                             kCommandOtherSettings};
 
-void EnableStoryCommands(bool on) {
-    for (std::uint32_t id : kStoryCommands) GameApp()->MenuEnable(id, on ? 1 : 0);
-}
-
 }  // namespace
 
-CTitleScreen::CTitleScreen() {
+CTitleScreen::CTitleScreen(TitleServices services) : services_(std::move(services)) {
     name = "CTitleScreen::EventProc";
     listenerName = "CTitleScreen";
     SetProc(0, &CTitleScreen::EventProc);
+}
+
+void CTitleScreen::EnableStoryCommands(bool on) {
+    for (std::uint32_t id : kStoryCommands) services_.enableCommand(id, on);
 }
 
 void CTitleScreen::Start() {
@@ -56,7 +56,7 @@ void CTitleScreen::Begin(const char* backgroundName) {
     EnableStoryCommands(false);
     StartTask(PriorityTitle);
     // A picture that cannot be read leaves the surface as it was.
-    const CArchive* pictures = &GameApp()->archives.pict;
+    const CArchive* pictures = &services_.pictures;
     if (!background.HasPixels()) background.CreateFromFile(backgroundName, pictures);
     if (!parts.HasPixels()) parts.CreateFromFile("title_parts.bmp", pictures);
     state = TitleState::Logo;
@@ -64,7 +64,7 @@ void CTitleScreen::Begin(const char* backgroundName) {
 }
 
 void CTitleScreen::RequestLoad() {
-    if (!GameApp()->tasks.Contains(this)) return;
+    if (!services_.tasks.Contains(this)) return;
     state = TitleState::Chosen;
     hover = kItemLoad;
 }
@@ -126,7 +126,6 @@ void CTitleScreen::EventProc() {
         if (state == TitleState::Quit) Draw(WorkSurface(1), false);
         return;
     }
-    CGameApp& app = *GameApp();
     switch (state) {
         case TitleState::Logo:
             ShowLogo();
@@ -140,8 +139,8 @@ void CTitleScreen::EventProc() {
             state = TitleState::MenuReady;
             return;
         case TitleState::MenuReady:
-            app.MenuEnable(kCommandLoad, 1);
-            app.MenuEnable(kCommandOtherSettings, 1);
+            services_.enableCommand(kCommandLoad, true);
+            services_.enableCommand(kCommandOtherSettings, true);
             state = TitleState::StartIdle;
             PlayMusic();
             return;
@@ -149,24 +148,24 @@ void CTitleScreen::EventProc() {
             idleSince = Now();
             // The movie hides the pointer's moves from every listener and the title ignores
             // them while it waits: the menu starts from where the pointer is now.
-            CMouse::Refresh(app.window.window);
+            CMouse::Refresh(services_.window);
             hover = ItemAt(static_cast<int>(Mouse().x), static_cast<int>(Mouse().y));
             state = TitleState::Menu;
             return;
         case TitleState::Menu:
             if (Now() - idleSince > kIdleMs && StartStory("demo.txt")) {
-                app.MenuEnable(kCommandReturnToTitle, 1);
-                app.MenuEnable(kCommandSave, 0);
-                app.MenuEnable(kCommandLoad, 0);
-                app.MenuEnable(kCommandOtherSettings, 0);
+                services_.enableCommand(kCommandReturnToTitle, true);
+                services_.enableCommand(kCommandSave, false);
+                services_.enableCommand(kCommandLoad, false);
+                services_.enableCommand(kCommandOtherSettings, false);
             }
-            Draw(app.draw.backBuffer, false);
+            Draw(services_.backBuffer, false);
             return;
         case TitleState::Chosen:
             Choose();
             return;
         case TitleState::Quit:
-            app.RequestExit();
+            services_.requestExit();
             state = TitleState::StartIdle;
             return;
         case TitleState::NewStory:
@@ -197,7 +196,7 @@ void CTitleScreen::EventProc() {
 
 void CTitleScreen::ShowLogo() {
     logoShownAt = Now();
-    CDirectDrawSurface& backBuffer = GameApp()->draw.backBuffer;
+    CDirectDrawSurface& backBuffer = services_.backBuffer;
     backBuffer.FillRect(0, 0, backBuffer.Width(), backBuffer.Height(), 0, 0, 0);
     CDirectDrawSurface& logo = WorkSurface(0);
     LoadPicture(logo, "logo.bmp");
@@ -207,13 +206,12 @@ void CTitleScreen::ShowLogo() {
 
 void CTitleScreen::AfterLogo() {
     if (Now() - logoShownAt <= kLogoWaitMs) return;
-    CGameApp& app = *GameApp();
-    if (app.movieSkip != 1) app.MoviePlayer().Play(app.install.installPath + kMovie, token);
+    services_.playOpeningMovie(token);
     state = TitleState::FadeInTitle;
 }
 
 void CTitleScreen::PlayMusic() {
-    CSoundChannel& music = GameApp()->channels[0];
+    CSoundChannel& music = services_.music;
     if (music.IsPlaying() && LowerAscii(music.fileName) == LowerAscii(kMusic)) return;
     SndPlay(music, kMusic, 1, false, 0);
 }
@@ -221,7 +219,7 @@ void CTitleScreen::PlayMusic() {
 void CTitleScreen::Choose() {
     switch (hover) {
         case kItemStart:
-            GameApp()->systemData->newStory = 1;
+            services_.newStory = 1;
             Draw(WorkSurface(1), true);
             FadeToBlack(kFadeOutMs);
             state = TitleState::NewStory;
@@ -252,12 +250,12 @@ void CTitleScreen::Choose() {
 }
 
 bool CTitleScreen::StartStory(const char* script) {
-    CGameMain& game = *GameApp()->gameMain;
+    CGameMain& game = services_.game;
     if (!game.StartStory(script)) {
         // The script archive reported the missing script; the menu stays, with its commands.
         state = TitleState::StartIdle;
-        GameApp()->MenuEnable(kCommandLoad, 1);
-        GameApp()->MenuEnable(kCommandOtherSettings, 1);
+        services_.enableCommand(kCommandLoad, true);
+        services_.enableCommand(kCommandOtherSettings, true);
         return false;
     }
     state = TitleState::BackFromStory;
@@ -265,13 +263,9 @@ bool CTitleScreen::StartStory(const char* script) {
     return true;
 }
 
-CDirectDrawSurface& CTitleScreen::WorkSurface(int index) {
-    return GameApp()->workSurfaces[index];
-}
-
 void CTitleScreen::LoadPicture(CDirectDrawSurface& target, const char* name) {
     CDirectDrawSurface picture;
-    if (picture.CreateFromFile(name, &GameApp()->archives.pict) != 0) return;
+    if (picture.CreateFromFile(name, &services_.pictures) != 0) return;
     target.FillRect(0, 0, target.Width(), target.Height(), 0, 0, 0);
     target.Blt(0, 0, picture.Width(), picture.Height(), picture, 0, 0, BlendCopy);
 }
@@ -279,9 +273,8 @@ void CTitleScreen::LoadPicture(CDirectDrawSurface& target, const char* name) {
 // The title's fades lay the picture over what the screen shows ("Cross2"); the player cannot
 // cut them short, so the menu and the logo's wait keep their times.
 void CTitleScreen::FadeTo(CDirectDrawSurface& picture, std::uint32_t ms) {
-    effects::CCross2& fade = GameApp()->transitions->cross2;
-    if (!fade.Start(static_cast<std::int32_t>(ms), &GameApp()->draw.backBuffer, &picture, true))
-        return;
+    effects::CCross2& fade = services_.transitions.cross2;
+    if (!fade.Start(static_cast<std::int32_t>(ms), &services_.backBuffer, &picture, true)) return;
     fade.SetSkippable(false);
     WaitFor(fade);
 }
@@ -290,9 +283,9 @@ void CTitleScreen::FadeTo(CDirectDrawSurface& picture, std::uint32_t ms) {
 void CTitleScreen::FadeToBlack(std::uint32_t ms) {
     CDirectDrawSurface& black = WorkSurface(0);
     black.FillRect(0, 0, black.Width(), black.Height(), 0, 0, 0);
-    effects::CCross& fade = GameApp()->transitions->cross;
-    if (!fade.Start(static_cast<std::int32_t>(ms), &GameApp()->draw.backBuffer, &WorkSurface(1),
-                    &black, true)) {
+    effects::CCross& fade = services_.transitions.cross;
+    if (!fade.Start(static_cast<std::int32_t>(ms), &services_.backBuffer, &WorkSurface(1), &black,
+                    true)) {
         return;
     }
     fade.SetSkippable(false);

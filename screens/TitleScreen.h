@@ -3,9 +3,19 @@
 // logo, plays the opening movie (unless the player switched it off), fades to the title picture
 // with its music, and offers six menu items; left idle for 15 seconds it runs the demonstration.
 #include <cstdint>
+#include <functional>
+#include <span>
 
 #include "graphics/DirectDrawSurface.h"
 #include "task/AppTask.h"
+
+class CArchive;
+class CGameMain;
+class CSoundChannel;
+class CTaskList;
+namespace effects {
+class CTransitions;
+}
 
 // The steps of the title, by their numbers. First start: Logo, LogoShown, FadeInTitle, MenuReady,
 // StartIdle, Menu; a click chooses (Chosen) and the item leads on; a story or extra mode that
@@ -27,6 +37,26 @@ enum class TitleState : std::int32_t {
     MusicRoom = 15,
 };
 
+// What the title works with, given by the application once everything exists.
+struct TitleServices {
+    CTaskList& tasks;
+    CDirectDrawSurface& backBuffer;
+    // Two screen-sized pictures the title composes into.
+    std::span<CDirectDrawSurface, 2> workSurfaces;
+    const CArchive& pictures;
+    CSoundChannel& music;
+    effects::CTransitions& transitions;
+    CGameMain& game;
+    WindowId window;
+    // The system data's flag that a new story was started from the title.
+    std::int32_t& newStory;
+    std::function<void(std::uint32_t id, bool on)> enableCommand;
+    std::function<void()> requestExit;
+    // Plays the opening movie, signalling `waiter` when it ends; nothing when the player turned
+    // movies off.
+    std::function<void(CWaitToken& waiter)> playOpeningMovie;
+};
+
 class CTitleScreen : public CAppTask {
   public:
     // The menu items, top to bottom.
@@ -40,7 +70,7 @@ class CTitleScreen : public CAppTask {
     static constexpr std::uint32_t kLogoWaitMs = 2000;
     static constexpr std::uint32_t kIdleMs = 15000;
 
-    CTitleScreen();
+    explicit CTitleScreen(TitleServices services);
 
     // The first start, and the start after a story or an extra mode.
     void Start();
@@ -79,8 +109,10 @@ class CTitleScreen : public CAppTask {
     // Fades the back buffer to `picture` (to black) in `ms` and waits for the fade.
     void FadeTo(CDirectDrawSurface& picture, std::uint32_t ms);
     void FadeToBlack(std::uint32_t ms);
-    // The application's work surfaces 0 and 1.
-    static CDirectDrawSurface& WorkSurface(int index);
+    void EnableStoryCommands(bool on);
+    CDirectDrawSurface& WorkSurface(int index) { return services_.workSurfaces[index]; }
     // Replaces `target`'s picture by the file's; a file that cannot be read leaves it as it was.
-    static void LoadPicture(CDirectDrawSurface& target, const char* name);
+    void LoadPicture(CDirectDrawSurface& target, const char* name);
+
+    TitleServices services_;
 };

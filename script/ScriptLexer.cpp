@@ -71,7 +71,8 @@ class Lexer {
     }
 
     void Store() {
-        if (!current_.empty()) out_.lines.push_back({std::move(current_), line_, cut_});
+        if (!current_.empty())
+            out_.lines.push_back({std::move(current_), line_, cut_, start_, pos_ - start_});
         current_.clear();
         cut_ = false;
     }
@@ -112,6 +113,7 @@ class Lexer {
     // "<...>" up to the first ">" outside parentheses. Line breaks inside stay in the line; they
     // are counted so that the lines after a long command keep their true numbers.
     void Command() {
+        start_ = pos_;
         bool inParentheses = false;
         while (!AtEnd()) {
             const char c = text_[pos_];
@@ -126,6 +128,7 @@ class Lexer {
 
     // "【name】", closing bracket included; an unclosed name line ends at the line's end.
     void NameLine() {
+        start_ = pos_;
         Take();
         while (!AtEnd() && !IsLineEnd(text_[pos_])) {
             const bool closing = At(kNameClose);
@@ -137,6 +140,7 @@ class Lexer {
 
     // Message text up to a line end or to the next command, label, name line or "/".
     void Text() {
+        start_ = pos_;
         Take();
         while (!AtEnd()) {
             const char c = text_[pos_];
@@ -148,6 +152,7 @@ class Lexer {
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    std::size_t start_ = 0;  // where the line being collected starts
     std::int32_t line_ = 1;
     std::string current_;
     bool cut_ = false;

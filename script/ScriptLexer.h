@@ -24,6 +24,8 @@ struct ScriptLine {
     std::string text;
     std::int32_t physicalLine = 0;  // the physical line (from 1) on which the logical line ends
     bool cut = false;               // the line was longer than kMaxLineBytes
+    std::size_t offset = 0;         // where the line starts in the script's bytes
+    std::size_t length = 0;         // the bytes it takes there
 };
 
 struct ScriptLabel {

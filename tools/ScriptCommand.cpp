@@ -12,6 +12,7 @@
 #include "resource/CsvTables.h"
 #include "script/ScriptChecker.h"
 #include "script/ScriptLexer.h"
+#include "tools/ScriptTranslation.h"
 #include "tools/ToolCommand.h"
 
 namespace {
@@ -111,5 +112,9 @@ int Check(const ToolArgs& args) {
 int ScriptCommand(const ToolArgs& args) {
     if (!args.empty() && args[0] == "lex") return Lex(args);
     if (!args.empty() && args[0] == "check") return Check(args);
-    return UsageError("script lex FILE | script check [--install DIR] FILE...");
+    if (!args.empty() && args[0] == "export") return ScriptExportCommand(args);
+    if (!args.empty() && args[0] == "import") return ScriptImportCommand(args);
+    return UsageError(
+        "script lex FILE | script check [--install DIR] FILE... | script export ARCHIVE OUT.po | "
+        "script import ARCHIVE IN.po OUT.arc");
 }

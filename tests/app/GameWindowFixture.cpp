@@ -40,7 +40,7 @@ void GameWindowTest::Start(const WindowOptions& options) {
     ASSERT_TRUE(app_->StartUp());
     // The tests draw into the back buffer themselves: the title screen that start-up began
     // leaves before its first frame.
-    app_->title.EndTask();
+    app_->title->EndTask();
 }
 
 void GameWindowTest::TearDown() {

@@ -81,7 +81,7 @@ TEST_P(BlitTest, BltCopyColourKeyAndAlphaMatchTheFormulasWithClipping) {
             SprinkleKey(source);
             auto before = gt::Snapshot(target);
             gt::SetPath(mmx());
-            int result = target.Blt(c.x, c.y, c.w, c.h, source, c.sx, c.sy, blendMode);
+            BltResult result = target.Blt(c.x, c.y, c.w, c.h, source, c.sx, c.sy, blendMode);
 
             std::vector<std::uint32_t> expected = before;
             bool any = false;
@@ -108,7 +108,7 @@ TEST_P(BlitTest, BltCopyColourKeyAndAlphaMatchTheFormulasWithClipping) {
             SCOPED_TRACE(testing::Message()
                          << "mode " << blendMode << " case " << c.x << "," << c.y << " " << c.w
                          << "x" << c.h << " from " << c.sx << "," << c.sy);
-            EXPECT_EQ(result, any ? kBltDone : kBltTargetLock);
+            EXPECT_EQ(result, any ? BltResult::Done : BltResult::TargetLock);
             EXPECT_EQ(gt::Snapshot(target), expected);
         }
     }
@@ -119,7 +119,7 @@ TEST_P(BlitTest, AlphaBltOntoItselfIsRefused) {
     Make(s, 8, 4);
     auto before = gt::Snapshot(s);
     gt::SetPath(mmx());
-    EXPECT_EQ(s.InnerAlphaBlt(0, 0, 8, 4, s, 0, 0), kBltSameSurface);
+    EXPECT_EQ(s.InnerAlphaBlt(0, 0, 8, 4, s, 0, 0), BltResult::SameSurface);
     EXPECT_EQ(gt::Snapshot(s), before);
 }
 
@@ -131,7 +131,7 @@ TEST_P(BlitTest, FillRectPacksTheColourAndClips) {
         Make(s, 8, 5);
         auto expected = gt::Snapshot(s);
         s.ClearDirty();
-        EXPECT_EQ(s.FillRect(c.x, c.y, c.w, c.h, 0x9C, 0x5B, 0x3E), kBltDone);
+        EXPECT_EQ(s.FillRect(c.x, c.y, c.w, c.h, 0x9C, 0x5B, 0x3E), BltResult::Done);
         for (int y = std::max(c.y, 0); y < std::min(c.y + c.h, 5); ++y)
             for (int x = std::max(c.x, 0); x < std::min(c.x + c.w, 8); ++x)
                 expected[y * 8 + x] = gt::PackColour(ch(), 0x9C, 0x5B, 0x3E);
@@ -197,7 +197,7 @@ TEST_P(BlitTest, CrossFadeMixesPerPixelByTheWeights) {
         for (std::uint8_t& v : weights)
             v = static_cast<std::uint8_t>(rng() % 3 == 0 ? (rng() % 2) * 255 : rng());
         gt::SetPath(mmx());
-        EXPECT_EQ(target.CrossFade(first, second, weights), kBltDone);
+        EXPECT_EQ(target.CrossFade(first, second, weights), BltResult::Done);
         // Rows without padding are walked as one run, so 8-byte groups cross row ends.
         bool oneRun = target.Pitch() == w * ch().bytes;
         auto d = gt::Snapshot(first), s = gt::Snapshot(second);
@@ -222,8 +222,9 @@ TEST_P(BlitTest, CrossFadeMixesPerPixelByTheWeights) {
     Make(target, 8, 4);
     Make(small, 4, 4);
     std::vector<std::uint8_t> weights(32, 128);
-    EXPECT_EQ(target.CrossFade(small, target, weights), kBltTargetLock);
-    EXPECT_EQ(target.CrossFade(target, target, std::span(weights).first(31)), kBltTargetLock);
+    EXPECT_EQ(target.CrossFade(small, target, weights), BltResult::TargetLock);
+    EXPECT_EQ(target.CrossFade(target, target, std::span(weights).first(31)),
+              BltResult::TargetLock);
 }
 
 // (d, colour) at opacity o as the tint blitters define it.
@@ -245,19 +246,19 @@ TEST_P(BlitTest, TintRectTintAllAndTintBlt) {
         std::uint32_t colour = gt::PackColour(ch(), 250, 128, 7);
         auto before = gt::Snapshot(s);
         auto expected = before;
-        EXPECT_EQ(s.TintRect(-1, 2, 5, 9, opacity, 250, 128, 7), kBltDone);
+        EXPECT_EQ(s.TintRect(-1, 2, 5, 9, opacity, 250, 128, 7), BltResult::Done);
         for (int y = 2; y < 6; ++y)
             for (int x = 0; x < 4; ++x)
                 expected[y * 9 + x] = RefTint(ch(), before[y * 9 + x], colour, opacity);
         EXPECT_EQ(gt::Snapshot(s), expected);
 
         before = gt::Snapshot(s);
-        EXPECT_EQ(s.TintAll(opacity, 250, 128, 7), kBltDone);
+        EXPECT_EQ(s.TintAll(opacity, 250, 128, 7), BltResult::Done);
         for (std::size_t i = 0; i < before.size(); ++i)
             expected[i] = RefTint(ch(), before[i], colour, opacity);
         EXPECT_EQ(gt::Snapshot(s), expected);
 
-        EXPECT_EQ(s.TintBlt(2, 1, 6, 4, source, 1, 2, 250, 128, 7, opacity), kBltDone);
+        EXPECT_EQ(s.TintBlt(2, 1, 6, 4, source, 1, 2, 250, 128, 7, opacity), BltResult::Done);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 6; ++x) {
                 std::uint32_t p = GetPixel(source, 1 + x, 2 + y);
@@ -273,7 +274,7 @@ TEST_P(BlitTest, ScreenBltBrightensAndSkipsTheKey) {
     Make(source, 10, 6);
     SprinkleKey(source);
     auto expected = gt::Snapshot(target);
-    EXPECT_EQ(target.ScreenBlt(1, 1, 20, 3, source, 0, 2), kBltDone);
+    EXPECT_EQ(target.ScreenBlt(1, 1, 20, 3, source, 0, 2), BltResult::Done);
     for (int y = 1; y < 4; ++y)
         for (int x = 1; x < 10; ++x) {
             std::uint32_t s = GetPixel(source, x - 1, y + 1);
@@ -295,7 +296,7 @@ TEST_P(BlitTest, BrightenSaturatesAndNegateInverts) {
         CDirectDrawSurface target, source;
         Make(target, 7, 3);
         Make(source, 7, 3);
-        EXPECT_EQ(target.Brighten(source, amount), kBltDone);
+        EXPECT_EQ(target.Brighten(source, amount), BltResult::Done);
         std::vector<std::uint32_t> expected;
         std::uint32_t grey = gt::PackColour(ch(), amount, amount, amount);
         for (std::uint32_t p : gt::Snapshot(source)) {
@@ -313,7 +314,7 @@ TEST_P(BlitTest, BrightenSaturatesAndNegateInverts) {
     CDirectDrawSurface s;
     Make(s, 5, 3);
     auto before = gt::Snapshot(s);
-    EXPECT_EQ(s.Negate(), kBltDone);
+    EXPECT_EQ(s.Negate(), BltResult::Done);
     std::uint32_t keep = mode().format == 555 ? 0x7FFF : mode().format == 565 ? 0xFFFF : 0xFFFFFF;
     for (std::size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(GetPixel(s, static_cast<int>(i % 5), static_cast<int>(i / 5)), ~before[i] & keep);
@@ -327,7 +328,7 @@ TEST_P(BlitTest, NoiseFillsPairsAndLeavesAnOddLastColumn) {
     // The DIB twin honours the rectangle; surfaces of a display format are filled whole.
     int x = 0, y = 0, w = 7, h = 3;
     if (mode().dib) x = 1, y = 1, w = 5, h = 2;
-    EXPECT_EQ(s.Noise(1, 1, 5, 2), kBltDone);
+    EXPECT_EQ(s.Noise(1, 1, 5, 2), BltResult::Done);
     std::uint32_t state = 1;
     auto expected = before;
     for (int row = y; row < y + h; ++row)
@@ -360,7 +361,7 @@ TEST_P(BlitTest, ZoomAlphaBltSamplesBilinearlyAndBlends) {
         Make(source, 9, 7);
         auto before = gt::Snapshot(target);
         const int x = -2, y = 3;
-        EXPECT_EQ(target.ZoomAlphaBlt(x, y, source, scale), kBltDone);
+        EXPECT_EQ(target.ZoomAlphaBlt(x, y, source, scale), BltResult::Done);
         int dw = 9 * scale / 1024, dh = 7 * scale / 1024;
         int stepX = (9 << 16) / dw, stepY = (7 << 16) / dh;
         auto expected = before;
@@ -398,9 +399,9 @@ TEST_P(BlitTest, ZoomAlphaBltSamplesBilinearlyAndBlends) {
     Make(target, 8, 8);
     Make(source, 9, 1);
     auto before = gt::Snapshot(target);
-    EXPECT_EQ(target.ZoomAlphaBlt(0, 0, source, 100), kBltTargetLock);   // width 0
-    EXPECT_EQ(target.ZoomAlphaBlt(0, 0, source, 512), kBltSourceLock);   // height 0
-    EXPECT_EQ(target.ZoomAlphaBlt(20, 0, source, 1024), kBltNoSurface);  // clipped away
+    EXPECT_EQ(target.ZoomAlphaBlt(0, 0, source, 100), BltResult::TargetLock);   // width 0
+    EXPECT_EQ(target.ZoomAlphaBlt(0, 0, source, 512), BltResult::SourceLock);   // height 0
+    EXPECT_EQ(target.ZoomAlphaBlt(20, 0, source, 1024), BltResult::NoSurface);  // clipped away
     EXPECT_EQ(gt::Snapshot(target), before);
 }
 
@@ -421,7 +422,7 @@ TEST_P(BlitTest, ZoomAlphaBltKeepsTheColourOfAnOpaquePicture) {
             source.alpha.Fill(255);
             gt::SetPath(mmx());
             const std::uint32_t colour = gt::GetPixel(source, 0, 0);
-            ASSERT_EQ(target.ZoomAlphaBlt(1, 2, source, scale), kBltDone);
+            ASSERT_EQ(target.ZoomAlphaBlt(1, 2, source, scale), BltResult::Done);
             const int dw = 11 * scale / 1024, dh = 9 * scale / 1024;
             int wrong = 0;
             std::uint32_t seen = colour;
@@ -442,26 +443,26 @@ TEST_P(BlitTest, StretchRotateAndParticleBlitsPlacePixels) {
     Make(target, 12, 10);
     Make(source, 4, 4);
     // Stretching doubles every source pixel; the part outside the target is cut.
-    EXPECT_EQ(target.StretchBlt(6, 4, 8, 8, source, 0, 0, 4, 4), kBltDone);
+    EXPECT_EQ(target.StretchBlt(6, 4, 8, 8, source, 0, 0, 4, 4), BltResult::Done);
     for (int y = 4; y < 10; ++y)
         for (int x = 6; x < 12; ++x)
             EXPECT_EQ(GetPixel(target, x, y), GetPixel(source, (x - 6) / 2, (y - 4) / 2));
 
     // Angle 0 at actual size is a copy centred on the rectangle; a quarter turn maps columns to
     // rows.
-    EXPECT_EQ(target.RotateZoomBlt(0, 0, 4, 4, source, 0, 1024.0f), kBltDone);
+    EXPECT_EQ(target.RotateZoomBlt(0, 0, 4, 4, source, 0, 1024.0f), BltResult::Done);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(GetPixel(target, x, y), GetPixel(source, x, y));
     CDirectDrawSurface turned;
     Make(turned, 4, 4);
-    EXPECT_EQ(turned.RotateZoomBlt(0, 0, 4, 4, source, 256, 1024.0f), kBltDone);
+    EXPECT_EQ(turned.RotateZoomBlt(0, 0, 4, 4, source, 256, 1024.0f), BltResult::Done);
     std::vector<std::uint32_t> rotated = gt::Snapshot(turned), cells = gt::Snapshot(source);
     std::sort(rotated.begin(), rotated.end());
     std::sort(cells.begin(), cells.end());
     EXPECT_EQ(rotated, cells);  // a permutation of the source
 
-    EXPECT_EQ(target.RotateBlt(6, 6, 3.9f, source, 0, 0, 4, 4, 0), kBltTargetLock);
-    EXPECT_EQ(target.RotateBlt(6, 6, 4.0f, source, 0, 0, 4, 4, 0), kBltDone);
+    EXPECT_EQ(target.RotateBlt(6, 6, 3.9f, source, 0, 0, 4, 4, 0), BltResult::TargetLock);
+    EXPECT_EQ(target.RotateBlt(6, 6, 4.0f, source, 0, 0, 4, 4, 0), BltResult::Done);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(GetPixel(target, 4 + x, 4 + y), GetPixel(source, x, y));
@@ -470,7 +471,7 @@ TEST_P(BlitTest, StretchRotateAndParticleBlitsPlacePixels) {
     CDirectDrawSurface sprite;
     Make(sprite, 12, 10);
     auto before = gt::Snapshot(sprite);
-    EXPECT_EQ(sprite.ParticleBlt(4, 4, 4, source, 0, 0, 4, 4), kBltDone);
+    EXPECT_EQ(sprite.ParticleBlt(4, 4, 4, source, 0, 0, 4, 4), BltResult::Done);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
             auto run = gt::RefAlphaRun(ch(), {before[(2 + y) * 12 + 2 + x]},
@@ -500,16 +501,16 @@ TEST_P(BlitTest, LinesAreClippedToTheSurface) {
     Make(s, 8, 6);
     s.FillRect(0, 0, 8, 6, 0, 0, 0);
     std::uint32_t white = gt::PackColour(ch(), 255, 255, 255);
-    EXPECT_EQ(s.DrawLine(-5, 2, 20, 2, 0xFFFFFF), kBltDone);
-    EXPECT_EQ(s.DrawLine(3, -10, 3, 100, 0xFFFFFF), kBltDone);
-    EXPECT_EQ(s.DrawLine(0, 0, 5, 5, 0xFFFFFF), kBltDone);
-    EXPECT_EQ(s.DrawLine(-9, -9, -1, -1, 0xFFFFFF), kBltDone);  // outside: nothing
+    EXPECT_EQ(s.DrawLine(-5, 2, 20, 2, 0xFFFFFF), BltResult::Done);
+    EXPECT_EQ(s.DrawLine(3, -10, 3, 100, 0xFFFFFF), BltResult::Done);
+    EXPECT_EQ(s.DrawLine(0, 0, 5, 5, 0xFFFFFF), BltResult::Done);
+    EXPECT_EQ(s.DrawLine(-9, -9, -1, -1, 0xFFFFFF), BltResult::Done);  // outside: nothing
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x) {
             bool on = y == 2 || x == 3 || (x == y && x <= 5);
             EXPECT_EQ(GetPixel(s, x, y), on ? white : 0u) << x << "," << y;
         }
-    EXPECT_EQ(s.DrawLineBlend(0, 5, 7, 5, 0xFFFFFF, 64), kBltDone);
+    EXPECT_EQ(s.DrawLineBlend(0, 5, 7, 5, 0xFFFFFF, 64), BltResult::Done);
     EXPECT_EQ(GetPixel(s, 0, 5), RefTint(ch(), 0, white, 64));
 }
 
@@ -520,7 +521,7 @@ TEST_P(BlitTest, CopyFromDibConvertsToTheFormat) {
         for (int x = 0; x < 15; ++x) dib.Row(y)[x] = static_cast<std::uint8_t>(rng());
     CDirectDrawSurface s;
     Make(s, 5, 3);
-    EXPECT_EQ(s.CopyFromDib(dib), kBltDone);
+    EXPECT_EQ(s.CopyFromDib(dib), BltResult::Done);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) {
             const std::uint8_t* p = dib.Row(y) + 3 * x;
@@ -528,16 +529,16 @@ TEST_P(BlitTest, CopyFromDibConvertsToTheFormat) {
         }
     CDIB other;
     ASSERT_EQ(other.CreateBlank(4, 3), 0);
-    EXPECT_EQ(s.CopyFromDib(other), kBltTargetLock);
+    EXPECT_EQ(s.CopyFromDib(other), BltResult::TargetLock);
 }
 
 TEST_P(BlitTest, BlitsWithoutASurfaceReturnThree) {
     CDirectDrawSurface target, empty;
     Make(target, 4, 4);
-    EXPECT_EQ(target.Blt(0, 0, 4, 4, empty, 0, 0, BlendCopy), kBltNoSurface);
-    EXPECT_EQ(empty.Blt(0, 0, 4, 4, target, 0, 0, BlendAlpha), kBltNoSurface);
-    EXPECT_EQ(empty.FillRect(0, 0, 4, 4, 1, 2, 3), kBltNoSurface);
-    EXPECT_EQ(target.InnerAlphaBlt(0, 0, 4, 4, empty, 0, 0), kBltNoSurface);
+    EXPECT_EQ(target.Blt(0, 0, 4, 4, empty, 0, 0, BlendCopy), BltResult::NoSurface);
+    EXPECT_EQ(empty.Blt(0, 0, 4, 4, target, 0, 0, BlendAlpha), BltResult::NoSurface);
+    EXPECT_EQ(empty.FillRect(0, 0, 4, 4, 1, 2, 3), BltResult::NoSurface);
+    EXPECT_EQ(target.InnerAlphaBlt(0, 0, 4, 4, empty, 0, 0), BltResult::NoSurface);
 }
 
 std::string CaseName(const testing::TestParamInfo<std::tuple<gt::Mode, bool>>& info) {

@@ -161,10 +161,10 @@ TEST_P(SurfaceTest, LostVideoMemoryCannotBeLocked) {
     ASSERT_EQ(source.Create(4, 4), 0);
     EXPECT_EQ(video.memoryCaps, kVideoMemory);
     video.SetLost();
-    EXPECT_EQ(video.Blt(0, 0, 4, 4, source, 0, 0, BlendCopy), kBltTargetLock);
-    EXPECT_EQ(source.InnerAlphaBlt(0, 0, 4, 4, video, 0, 0), kBltSourceLock);
+    EXPECT_EQ(video.Blt(0, 0, 4, 4, source, 0, 0, BlendCopy), BltResult::TargetLock);
+    EXPECT_EQ(source.InnerAlphaBlt(0, 0, 4, 4, video, 0, 0), BltResult::SourceLock);
     DirectDrawManager().CheckSurfaceLost();
-    EXPECT_EQ(video.Blt(0, 0, 4, 4, source, 0, 0, BlendCopy), kBltDone);
+    EXPECT_EQ(video.Blt(0, 0, 4, 4, source, 0, 0, BlendCopy), BltResult::Done);
 }
 
 TEST_P(SurfaceTest, HugeCoordinatesDrawNothing) {
@@ -172,12 +172,15 @@ TEST_P(SurfaceTest, HugeCoordinatesDrawNothing) {
     ASSERT_EQ(s.Create(8, 8), 0);
     ASSERT_EQ(source.Create(8, 8), 0);
     source.FillRect(0, 0, 8, 8, 255, 255, 255);
-    EXPECT_EQ(s.Blt(INT_MAX - 2, 0, 8, 8, source, 0, 0, BlendCopy), kBltTargetLock);
-    EXPECT_EQ(s.Blt(0, 0, INT_MAX, INT_MAX, source, INT_MIN, INT_MIN, BlendCopy), kBltTargetLock);
-    EXPECT_EQ(s.Blt(INT_MIN, INT_MIN, INT_MAX, INT_MAX, source, 0, 0, BlendCopy), kBltTargetLock);
+    EXPECT_EQ(s.Blt(INT_MAX - 2, 0, 8, 8, source, 0, 0, BlendCopy), BltResult::TargetLock);
+    EXPECT_EQ(s.Blt(0, 0, INT_MAX, INT_MAX, source, INT_MIN, INT_MIN, BlendCopy),
+              BltResult::TargetLock);
+    EXPECT_EQ(s.Blt(INT_MIN, INT_MIN, INT_MAX, INT_MAX, source, 0, 0, BlendCopy),
+              BltResult::TargetLock);
     s.FillRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 1, 1, 1);
-    EXPECT_EQ(s.DrawLine(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0xFFFFFF), kBltDone);  // the diagonal
-    EXPECT_EQ(s.ZoomAlphaBlt(INT_MAX - 4, 0, source, 4096), kBltNoSurface);
+    EXPECT_EQ(s.DrawLine(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0xFFFFFF),
+              BltResult::Done);  // the diagonal
+    EXPECT_EQ(s.ZoomAlphaBlt(INT_MAX - 4, 0, source, 4096), BltResult::NoSurface);
     EXPECT_EQ(gt::GetPixel(s, 1, 0), 0u);
 }
 

@@ -89,7 +89,7 @@ TEST(AlphaRules, MixedMmxGroupRoundsTheOpaqueAndTransparentPixelsDown) {
             const std::uint8_t alphas[8] = {0, 255, 128, 128, 0, 0, 0, 0};
             std::copy(alphas, alphas + 8, source.alpha.Row(0));
             gt::SetPath(mmx);
-            ASSERT_EQ(target.Blt(0, 0, 8, 1, source, 0, 0, BlendAlpha), kBltDone);
+            ASSERT_EQ(target.Blt(0, 0, 8, 1, source, 0, 0, BlendAlpha), BltResult::Done);
             // 8888: pixels 0 and 1 form the first group (mixed); 888: bytes 0..7 hold pixels 0..2.
             std::uint32_t transparent = mmx ? 199 : 200;  // 200 * 255 / 256 = 199.2
             std::uint32_t opaque = mmx ? 99 : 100;        // 100 * 255 / 256 = 99.6

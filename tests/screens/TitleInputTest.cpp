@@ -21,11 +21,11 @@ class TitleInputTest : public GameWindowTest {
     // Runs frames a frame's time apart until the title's menu takes clicks; false when it never
     // does.
     bool RunToMenu() {
-        for (int i = 0; i < 600 && App().title.state != TitleState::Menu; ++i) {
+        for (int i = 0; i < 600 && App().title->state != TitleState::Menu; ++i) {
             Frame();
             Headless().Sleep(33);
         }
-        return App().title.state == TitleState::Menu;
+        return App().title->state == TitleState::Menu;
     }
 };
 
@@ -48,7 +48,7 @@ TEST_F(TitleInputTest, OnlyTheFirstItemMarksANewStory) {
     Start();
     Frame();  // the title that start-up began leaves the task list
     App().movieSkip = 1;
-    App().title.Start();
+    App().title->Start();
     ASSERT_TRUE(RunToMenu());
     // The gallery (not built yet) leads back to the menu.
     Send(platform::WM_LBUTTONUP, 0, OnItem(CTitleScreen::kItemGallery));
@@ -58,7 +58,7 @@ TEST_F(TitleInputTest, OnlyTheFirstItemMarksANewStory) {
     Send(platform::WM_LBUTTONUP, 0, OnItem(CTitleScreen::kItemStart));
     Frame();
     EXPECT_EQ(1, App().systemData->newStory);
-    EXPECT_EQ(TitleState::NewStory, App().title.state);
+    EXPECT_EQ(TitleState::NewStory, App().title->state);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -31,6 +32,10 @@ void ToolSandbox::EnterEnvironment() const {
 }
 
 ToolResult ToolSandbox::Run(const std::vector<std::string>& args) const {
+    return Wait(Start(args));
+}
+
+int ToolSandbox::Start(const std::vector<std::string>& args) const {
     const std::string outPath = (Dir() / ".stdout").string();
     const std::string errPath = (Dir() / ".stderr").string();
     std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (Dir() / "config").string(),
@@ -63,8 +68,18 @@ ToolResult ToolSandbox::Run(const std::vector<std::string>& args) const {
         posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argvPtr.data(), envPtr.data());
     posix_spawn_file_actions_destroy(&actions);
 
+    return spawned == 0 ? pid : -1;
+}
+
+void ToolSandbox::Kill(int pid) const {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    Wait(pid);
+}
+
+ToolResult ToolSandbox::Wait(int pid) const {
     ToolResult result;
-    if (spawned != 0) return result;
+    if (pid < 0) return result;
     int status = 0;
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

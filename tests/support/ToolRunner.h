@@ -19,6 +19,12 @@ class ToolSandbox {
 
     // Runs the tool with `args` (cwd: the sandbox directory).
     ToolResult Run(const std::vector<std::string>& args) const;
+    // The same in two steps: starts the tool and returns its process id (-1 when it could not
+    // start); Wait waits for that process to end.
+    int Start(const std::vector<std::string>& args) const;
+    ToolResult Wait(int pid) const;
+    // Kills a process Start began and waits for it: a test that stops early leaves none behind.
+    void Kill(int pid) const;
     const std::filesystem::path& Dir() const { return dir_.Dir(); }
     std::string Path(const std::string& name) const { return dir_.Path(name); }
     void WriteFile(const std::string& name, const std::string& content) const;
