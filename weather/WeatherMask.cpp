@@ -24,7 +24,7 @@ void CWeatherMask::Restore(CDirectDrawSurface& target, CDirectDrawSurface& scene
                            std::span<const Rect> rects) const {
     if (!IsSet() || rects.empty()) return;
     PixelView out, in;
-    if (LockViews(target, out, &scene, &in) != kBltDone) return;
+    if (LockViews(target, out, &scene, &in) != BltResult::Done) return;
     const int width = std::min({out.width, in.width, static_cast<int>(plane_.width)});
     const int height = std::min({out.height, in.height, static_cast<int>(plane_.height)});
     DispatchFormat(out.format, [&](auto format) {

@@ -487,7 +487,7 @@ TEST_P(BlitTest, StretchRotateAndParticleBlitsPlacePixels) {
     CDirectDrawSurface leaf;
     Make(leaf, 12, 10);
     before = gt::Snapshot(leaf);
-    EXPECT_EQ(leaf.RotateAlphaBlt(6, 6, 4.0f, source, 0, 0, 4, 4, 0), kBltDone);
+    EXPECT_EQ(leaf.RotateAlphaBlt(6, 6, 4.0f, source, 0, 0, 4, 4, 0), BltResult::Done);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
             auto run = gt::RefAlphaRun(ch(), {before[(4 + y) * 12 + 4 + x]},
