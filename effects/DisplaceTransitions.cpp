@@ -79,7 +79,8 @@ void CDisplaceTransition::ReleaseRun() {
 }
 
 CDirectDrawSurface* CDisplaceTransition::Mixed(int level) {
-    if (level == 0) return oldPic;
+    // A picture rippled in place (the screen effect) needs no dissolve.
+    if (level == 0 || oldPic == newPic) return oldPic;
     mixed_.OpacityBlt(*oldPic, 0, 0, kScreenWidth, kScreenHeight, *newPic, 0, 0, level);
     return &mixed_;
 }
@@ -127,7 +128,7 @@ bool CWater::Start(std::int32_t time, CDirectDrawSurface* target, CDirectDrawSur
 // height, which swells and settles over the change while the pictures dissolve.
 void CWater::DrawLevel(int level) {
     const CEffectTables& tables = EffectTables();
-    const double strength = kAmplitude * Swell(level);
+    const double strength = amplitude_ * Swell(level);
     const std::uint32_t travel = (Now() - runStart_) * 3;
     int ring[1024];  // ripple height by distance, in 1024ths of a pixel
     for (std::size_t d = 0; d < 1024; ++d)

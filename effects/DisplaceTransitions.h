@@ -56,7 +56,10 @@ class CWater : public CDisplaceTransition {
                CDirectDrawSurface* after, bool signalAtEnd);
 
   protected:
+    explicit CWater(const char* className) : CDisplaceTransition(className) {}
     void DrawLevel(int level) override;
+
+    int amplitude_ = kAmplitude;
 };
 
 class CWhirl : public CDisplaceTransition {

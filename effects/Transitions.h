@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "effects/AlphaCross.h"
+#include "effects/ChangeArguments.h"
 #include "effects/CircleTransition.h"
 #include "effects/CrossTransitions.h"
 #include "effects/DisplaceTransitions.h"
@@ -15,6 +16,7 @@
 #include "effects/NoiseCross.h"
 #include "effects/PatternTransition.h"
 #include "effects/RuleTransitions.h"
+#include "effects/ScreenEffects.h"
 #include "effects/ScrollTransitions.h"
 #include "effects/WipeTransition.h"
 #include "effects/ZoomTransition.h"
@@ -30,13 +32,6 @@ struct ChangePictures {
     CDirectDrawSurface* oldPic = nullptr;      // the screen before the change
     CDirectDrawSurface* newPic = nullptr;      // the screen after it
     CDirectDrawSurface* background = nullptr;  // the background's own picture, for the pans
-};
-
-// The arguments of the "UpDate" line, numbered from the transition's name (argument 1): as
-// written, and by the script's value rule.
-struct ChangeArguments {
-    std::function<std::string_view(std::size_t)> text;
-    std::function<std::int32_t(std::size_t)> value;
 };
 
 class CTransitions {
@@ -75,6 +70,8 @@ class CTransitions {
     CImageCross2 imageCross2;
     CPattern pattern;
     CInstantChange instantChange;
+    // The screen effects of "Effect" lines.
+    CScreenEffects screenEffects;
 
   private:
     using Starter = std::function<bool(const ChangeArguments&, const ChangePictures&)>;

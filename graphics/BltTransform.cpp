@@ -226,6 +226,12 @@ BltResult CDirectDrawSurface::RotateAlphaBlt(int cx, int cy, float size, CDirect
         using F = decltype(fmt);
         return [&source](std::uint8_t* out, const std::uint8_t* in, int srcX, int srcY) {
             std::uint32_t a = source.alpha.Row(srcY)[srcX];
+            // In the byte formats the blend leaves the target at 0 and gives the source at 255:
+            // sprites, mostly clear or solid, skip the tables there.
+            if constexpr (!F::kPacked16) {
+                if (a == 0) return;
+                if (a == 255) return F::Store(out, F::Load(in));
+            }
             F::Store(out, pixel::Alpha<F>(F::Load(out), F::Load(in), a));
         };
     });

@@ -137,6 +137,7 @@ enum class CommandId : std::uint8_t {
 
 // The arguments a command takes, one letter each, in script order:
 //   n a number (a decimal integer or a variable, read with the value rule)
+//   d a decimal fraction ("0.002", "-1.5"), a decimal integer or a variable
 //   v a variable that receives a result
 //   l a label of the current file (of the file in the next argument, when one is given)
 //   f a script file

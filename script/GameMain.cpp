@@ -91,6 +91,7 @@ CGameMain::CGameMain(const GameMainServices& services)
       pictures_(services.pictures),
       channels_(services.channels),
       history_(text_, icons_),
+      weather_(services.pictures),
       executor_({.engine = services.engine,
                  .flags = flags,
                  .settings = services.settings,
@@ -108,7 +109,8 @@ CGameMain::CGameMain(const GameMainServices& services)
                  .transitions = services.transitions,
                  .waiter = &token,
                  .backBuffer = services.draw ? &services.draw->backBuffer : nullptr,
-                 .history = &history_}) {
+                 .history = &history_,
+                 .weather = &weather_}) {
     name = "CGameMain::EventProc";
     listenerName = "CGameMain";
     SetProc(0, &CGameMain::EventProc);
@@ -150,6 +152,7 @@ void CGameMain::ResetTaskState() {
     autoTimer = {};
     flags = {};
     history_.Clear();
+    weather_.StopAll();
 }
 
 bool CGameMain::CreateScene() {
@@ -517,6 +520,7 @@ void CGameMain::EndStory() {
 void CGameMain::FinishStory() {
     ErrorLog().Log("CGameMain: the story ends");
     ending_ = false;
+    weather_.StopAll();
     drawer_.killed = 1;
     EndTask();
     if (onStoryEnd) onStoryEnd();

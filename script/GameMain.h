@@ -22,6 +22,7 @@
 #include "script/Select.h"
 #include "sound/SoundChannels.h"
 #include "task/AppTask.h"
+#include "weather/Weather.h"
 
 class CDraw;
 class CSaveLoadScreen;
@@ -209,6 +210,8 @@ class CGameMain : public CAppTask {
     // The screen (GameMainDraw.cpp).
     void Draw();
     void DrawFrame(CDirectDrawSurface& back);
+    void DrawWeatherFrame(CDirectDrawSurface& back);
+    void RestartWeather();
     void DrawRevealedText();
     void DrawWholePage();
     void DrawWaitIcon(CDirectDrawSurface& back);
@@ -239,6 +242,7 @@ class CGameMain : public CAppTask {
     message::CIconPictures icons_;
     message::CHistory history_;  // the backlog: pushed to at "KW" and at text choices
     message::CMesWinDraw drawer_;
+    weather::CWeather weather_;  // the story's rain, snow and leaves
     script::CSceneExecutor executor_;
     bool waitingForVoice_ = false;  // auto mode: the after-voice delay starts when it ends
     std::int32_t shown_ = 0;        // characters of the page shown so far

@@ -9,6 +9,7 @@
 #include "persist/SystemDataRecord.h"
 #include "script/GameMain.h"
 #include "script/ScriptEngine.h"
+#include "script/WeatherCommands.h"
 #include "task/TaskList.h"
 
 namespace {
@@ -74,6 +75,7 @@ void CGameMain::RebuildScreen() {
     if (s.choiceMode == 2) RegisterPictureChoice();
     scene_->Compose(scene_->previousPicture, s.currentScene);
     scene_->Compose(scene_->scenePicture, s.currentScene);
+    RestartWeather();
     flags.redrawWindow = true;
 }
 
@@ -142,6 +144,7 @@ void CGameMain::Draw() {
 }
 
 void CGameMain::DrawFrame(CDirectDrawSurface& back) {
+    if (weather_.Running()) return DrawWeatherFrame(back);
     const scene::ObjectLayers& objects = engine_.State().objects;
     if (scene_->sceneChanged || flags.redrawWindow) {
         scene_->RebuildFrame(back, objects, WindowShown());
@@ -150,6 +153,28 @@ void CGameMain::DrawFrame(CDirectDrawSurface& back) {
                  BlendCopy);
     }
     flags.redrawWindow = false;
+}
+
+// The weather falls between the scene and the window objects, so the frame is laid anew each
+// frame; the frame picture is kept for the transitions and fades that start from it.
+void CGameMain::DrawWeatherFrame(CDirectDrawSurface& back) {
+    const scene::ObjectLayers& objects = engine_.State().objects;
+    if (scene_->sceneChanged || flags.redrawWindow) {
+        scene_->BuildFrame(objects, WindowShown());
+        scene_->sceneChanged = 0;
+    }
+    flags.redrawWindow = false;
+    back.Blt(0, 0, scene::kScreenWidth, scene::kScreenHeight, scene_->scenePicture, 0, 0,
+             BlendCopy);
+    weather_.Draw(back);
+    scene_->DrawObjects(back, objects, WindowShown());
+}
+
+// The weather the play state records, over this story's scene (after a load, and after the
+// display made its surfaces again).
+void CGameMain::RestartWeather() {
+    script::RestartWeather(engine_.State().weather,
+                           {weather_, scene_ ? &scene_->scenePicture : nullptr, pictures_});
 }
 
 // While the page waits for the player the icon blinks; during a voice replay it stays lit.

@@ -1,6 +1,8 @@
 #include "script/PlayState.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 #include "base/Record.h"
 #include "res/Text.h"
@@ -108,6 +110,67 @@ void ReadWindow(base::RecordReader& r, std::size_t start, MessageWindowState* wi
     message::ReadPage(page, &win->page);
 }
 
+constexpr std::int32_t kMostParticles = 1000;
+constexpr float kFarthest = 1.0e4f;
+
+void WriteFloat(base::RecordWriter& w, float v) {
+    w.U32(std::bit_cast<std::uint32_t>(v));
+}
+
+// A finite value within the weather's reach; anything else is 0.
+float ReadFloat(base::RecordReader& r) {
+    const float v = std::bit_cast<float>(r.U32());
+    return std::isfinite(v) ? std::clamp(v, -kFarthest, kFarthest) : 0.0f;
+}
+
+void WriteWeather(base::RecordWriter& w, const WeatherState& s) {
+    const auto at = [&w](PlayField f) { w.Seek(Layout(f).offset); };
+    at(PlayField::WeatherRain);
+    w.I32(s.rainOn);
+    w.I32(s.rainCount);
+    at(PlayField::WeatherSnow);
+    w.I32(s.snowOn);
+    w.I32(s.snowCount);
+    w.I32(s.snowPeriod);
+    w.Text(s.snowPicture);
+    at(PlayField::WeatherLeaf);
+    w.I32(s.leafOn);
+    w.I32(s.leafCount);
+    w.I32(s.leafKind);
+    WriteFloat(w, s.leafMaskDepth);
+    at(PlayField::WeatherCamera);
+    for (const auto* v : {&s.cameraPosition, &s.cameraDirection, &s.wind}) {
+        for (float f : *v) WriteFloat(w, f);
+    }
+    at(PlayField::WeatherMask);
+    w.Text(s.mask);
+}
+
+void ReadWeather(base::RecordReader& r, WeatherState* s) {
+    const auto at = [&r](PlayField f) { r.Seek(Layout(f).offset); };
+    const auto on = [&r] { return r.I32() != 0 ? 1 : 0; };
+    const auto particles = [&r] { return Bounded(r.I32(), 0, kMostParticles); };
+    at(PlayField::WeatherRain);
+    s->rainOn = on();
+    s->rainCount = particles();
+    at(PlayField::WeatherSnow);
+    s->snowOn = on();
+    s->snowCount = particles();
+    s->snowPeriod = Bounded(r.I32(), 1, 60000);
+    r.Text(&s->snowPicture);
+    at(PlayField::WeatherLeaf);
+    s->leafOn = on();
+    s->leafCount = particles();
+    s->leafKind = Bounded(r.I32(), 0, 2);
+    s->leafMaskDepth = ReadFloat(r);
+    at(PlayField::WeatherCamera);
+    for (auto* v : {&s->cameraPosition, &s->cameraDirection, &s->wind}) {
+        for (float& f : *v) f = ReadFloat(r);
+    }
+    at(PlayField::WeatherMask);
+    r.Text(&s->mask);
+}
+
 }  // namespace
 
 WindowSettings::WindowSettings() : fontFace(res::Sjis(u8"ＭＳ ゴシック")) {}
@@ -202,8 +265,7 @@ void WritePlayState(const PlayState& s, std::span<std::uint8_t, kPlayStateSize> 
     scene::WritePool(s.imagePool, poolBytes);
     at(PlayField::ImagePool);
     w.Bytes(poolBytes);
-    at(PlayField::Weather);
-    w.Bytes(s.weather);
+    WriteWeather(w, s.weather);
 }
 
 void ReadPlayState(std::span<const std::uint8_t, kPlayStateSize> in, PlayState* s) {
@@ -295,8 +357,7 @@ void ReadPlayState(std::span<const std::uint8_t, kPlayStateSize> in, PlayState* 
     at(PlayField::ImagePool);
     r.Bytes(poolBytes);
     scene::ReadPool(poolBytes, &s->imagePool);
-    at(PlayField::Weather);
-    r.Bytes(s->weather);
+    ReadWeather(r, &s->weather);
 }
 
 }  // namespace script

@@ -4,8 +4,8 @@
 // WritePlayState and ReadPlayState serialise it field by field, little-endian.
 //
 // Ranges whose contents belong to other subsystems (the message pages, the sound channels' files,
-// the scenes, objects, picture pool and weather) are carried as reserved bytes at their offsets
-// until those subsystems give them fields.
+// the scenes, objects and picture pool) are carried as reserved bytes at their offsets until those
+// subsystems give them fields.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -47,7 +47,12 @@ enum class PlayField : std::uint8_t {
     Objects,
     ObjectDrawOrder,
     ImagePool,
-    Weather,
+    WeatherRain,
+    WeatherSnow,
+    WeatherLeaf,
+    WeatherCamera,
+    WeatherMask,
+    WeatherSpare,
     Spare,
     Count,
 };
@@ -86,7 +91,12 @@ inline constexpr FieldSpan kPlayStateLayout[] = {
     {53032, 608},    // Objects: 8 object layers
     {53640, 32},     // ObjectDrawOrder
     {53672, 4800},   // ImagePool: 100 picture-pool headers
-    {58472, 256},    // Weather: rain, snow and leaf parameters (reserved)
+    {58472, 8},      // WeatherRain: on, count
+    {58480, 44},     // WeatherSnow: on, count, period, picture (32 bytes)
+    {58524, 16},     // WeatherLeaf: on, count, kind, mask depth (float)
+    {58540, 36},     // WeatherCamera: position, direction (degrees), wind: 3 floats each
+    {58576, 32},     // WeatherMask: the mask picture, empty without one
+    {58608, 120},    // WeatherSpare: zero
     {58728, 7808},   // Spare: zero
 };
 
@@ -177,6 +187,25 @@ struct ChannelRecord {
     std::int32_t loop = 0;
 };
 
+// The weather as the script left it: what runs, with which parameters, so that a loaded game
+// starts it again.
+struct WeatherState {
+    std::int32_t rainOn = 0;
+    std::int32_t rainCount = 0;
+    std::int32_t snowOn = 0;
+    std::int32_t snowCount = 0;
+    std::int32_t snowPeriod = 32;
+    base::FixedText<32> snowPicture;
+    std::int32_t leafOn = 0;
+    std::int32_t leafCount = 0;
+    std::int32_t leafKind = 0;
+    float leafMaskDepth = 0.0f;
+    std::array<float, 3> cameraPosition{0.0f, 0.0f, -2.0f};
+    std::array<float, 3> cameraDirection{};  // degrees
+    std::array<float, 3> wind{};
+    base::FixedText<32> mask;
+};
+
 struct PlayState {
     base::FixedText<32> scriptName;
     std::int32_t lineIndex = 0;
@@ -204,7 +233,7 @@ struct PlayState {
     scene::SceneState nextScene;
     scene::ObjectLayers objects;  // the records and their drawing order
     scene::PoolHeaders imagePool{};
-    std::array<std::uint8_t, 256> weather{};
+    WeatherState weather;
 
     MessageWindowState& CurrentWindow() { return windows[static_cast<std::size_t>(currentWindow)]; }
 };

@@ -17,6 +17,7 @@
 #include "resource/Archive.h"
 #include "script/CommandTable.h"
 #include "script/ScriptEngine.h"
+#include "script/WeatherCommands.h"
 
 namespace script {
 namespace {
@@ -38,6 +39,11 @@ class Executor {
         return n <= kSeenArguments ? e_.Parsed().Argument(n) : std::string_view{};
     }
     std::int32_t Value(std::size_t n) const { return e_.Variables().ArgumentValue(Arg(n)); }
+    // The arguments as the transitions, effects and weather read them.
+    effects::ChangeArguments Arguments() const {
+        return {[this](std::size_t n) { return Arg(n); },
+                [this](std::size_t n) { return Value(n); }};
+    }
     bool Is(std::size_t n, std::string_view word) const { return base::EqualsNoCase(Arg(n), word); }
     bool Skipping() const { return flags_.skipMode; }
     bool SkipsEffects() const { return Skipping() || t_.settings.skipEffects != 0; }
@@ -58,6 +64,7 @@ class Executor {
     void Update();
     bool StartTransition();
     void Effect();
+    void Weather(CommandId id);
     void Sound(CommandId id);
     void OpenDate();
     void OpenTraining(bool showChanges);
@@ -66,7 +73,6 @@ class Executor {
     void GiveGroupVolume(int channel);
     void WindowCommand(CommandId id);
     void ClearWindow();
-    void Skipped(const char* what) const;
 
     const StoryServices& t_;
     CScriptEngine& e_;
@@ -74,11 +80,6 @@ class Executor {
     scene::CSceneRenderer* scene_;
     MainTaskFlags& flags_;
 };
-
-void Executor::Skipped(const char* what) const {
-    ErrorLog().Log("%s: %.*s is not available yet; skipped", what,
-                   static_cast<int>(e_.Parsed().name.size()), e_.Parsed().name.data());
-}
 
 void Executor::Append(std::string_view text) {
     const message::IconLookup icons = [this](std::string_view name) { return t_.icons.Find(name); };
@@ -183,8 +184,7 @@ bool Executor::StartTransition() {
     const bool windowShown = t_.drawer.windowShown != 0;
     scene_->DrawObjects(scene_->previousPicture, s_.objects, windowShown);
     scene_->BuildFrame(s_.objects, windowShown);
-    const effects::ChangeArguments args{[this](std::size_t n) { return Arg(n); },
-                                        [this](std::size_t n) { return Value(n); }};
+    const effects::ChangeArguments args = Arguments();
     // The pans move over the background's own picture.
     const effects::ChangePictures pictures{t_.backBuffer, &scene_->previousPicture,
                                            &scene_->framePicture,
@@ -192,11 +192,21 @@ bool Executor::StartTransition() {
     return t_.transitions->Start(args, pictures, t_.waiter);
 }
 
+// The effect runs over the scene as the screen shows it, with the window objects; one that does
+// not start leaves the picture and the script goes on.
 void Executor::Effect() {
     scene_->Compose(scene_->scenePicture, s_.currentScene);
-    if (SkipsEffects()) return;
-    ErrorLog().Log("Effect: the screen effect %.*s is not available yet; skipped",
-                   static_cast<int>(Arg(1).size()), Arg(1).data());
+    if (SkipsEffects() || !t_.transitions || !t_.backBuffer) return;
+    scene_->BuildFrame(s_.objects, t_.drawer.windowShown != 0);
+    t_.transitions->screenEffects.Start(Arguments(), t_.backBuffer, &scene_->framePicture,
+                                        t_.waiter);
+    flags_.redrawWindow = true;
+}
+
+void Executor::Weather(CommandId id) {
+    if (!t_.weather || !scene_) return;
+    RunWeatherCommand(id, Arguments(), s_.weather,
+                      {*t_.weather, &scene_->scenePicture, t_.pictures});
 }
 
 void Executor::Sound(CommandId id) {
@@ -336,6 +346,7 @@ void Executor::Run(const CommandInfo* command) {
     }
     const CommandId id = command->id;
     if (!scene_ && command->stepCode == StepCode::Layer) return;
+    if (IsWeatherCommand(id)) return Weather(id);
     switch (id) {
         case CommandId::BgSet:
         case CommandId::BgSetXY:
@@ -356,18 +367,6 @@ void Executor::Run(const CommandInfo* command) {
         case CommandId::Effect:
             if (scene_) Effect();
             return;
-        case CommandId::WeatherMask:
-        case CommandId::Rain:
-        case CommandId::RainPow:
-        case CommandId::Snow:
-        case CommandId::SnowPow:
-        case CommandId::SnowSpeed:
-        case CommandId::CameraPosition:
-        case CommandId::CameraDirection:
-        case CommandId::WindDirection:
-        case CommandId::Leaf:
-        case CommandId::LeafPow:
-            return Skipped("weather");
         case CommandId::VelkoEffect:
             s_.nextScene.overlayOn = Is(1, "ON") ? 1 : 0;
             if (s_.nextScene.overlayOn) {

@@ -34,6 +34,9 @@ class CTransitions;
 namespace persist {
 struct SystemData;
 }
+namespace weather {
+class CWeather;
+}
 
 namespace script {
 
@@ -90,6 +93,7 @@ struct StoryServices {
     CWaitToken* waiter = nullptr;
     CDirectDrawSurface* backBuffer = nullptr;
     message::CHistory* history = nullptr;  // "KW" pushes the page there
+    weather::CWeather* weather = nullptr;  // the weather commands; without it they do nothing
 };
 
 // The player's text options of the settings.

@@ -20,6 +20,18 @@ bool IsNumber(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// An argument that reads as a decimal fraction in whole: an optional sign, digits and at most one
+// point among them.
+bool IsDecimal(std::string_view text) {
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos) return IsNumber(text);
+    const std::string_view whole = text.substr(0, point), part = text.substr(point + 1);
+    return !(whole.empty() && part.empty()) &&
+           whole.find_first_not_of("0123456789") == std::string_view::npos &&
+           part.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 struct Signature {
     std::size_t required = 0;
     std::size_t most = 0;
@@ -153,6 +165,9 @@ void CScriptChecker::CheckArguments(Context& context, const script::CommandInfo&
                 } else if (!text.empty()) {
                     CheckNumber(context, i, text);
                 }
+                break;
+            case 'd':
+                if (!IsDecimal(text)) CheckNumber(context, i, text);
                 break;
             case 'v':
                 if (variables_ && variables_->Find(text) < 0) {

@@ -26,6 +26,7 @@ class CTaskList {
     void SetPausedByPriority(std::uint32_t low, std::uint32_t high, bool value);
 
     const CTask* Head() const { return &head_; }
+    CTask* Head() { return &head_; }
 
   private:
     void Unlink(CTask* task);

@@ -478,6 +478,22 @@ TEST_P(BlitTest, StretchRotateAndParticleBlitsPlacePixels) {
                                        {GetPixel(source, x, y)}, {source.alpha.Row(y)[x]}, false);
             EXPECT_EQ(GetPixel(sprite, 2 + x, 2 + y), run[0]);
         }
+
+    // The turned sprite at angle 0 and actual size: every pixel blended by its own alpha, the
+    // clear and the solid ones as the formula gives them.
+    source.alpha.Row(0)[0] = 0;
+    source.alpha.Row(0)[1] = 255;
+    source.alpha.Row(2)[3] = 0;
+    CDirectDrawSurface leaf;
+    Make(leaf, 12, 10);
+    before = gt::Snapshot(leaf);
+    EXPECT_EQ(leaf.RotateAlphaBlt(6, 6, 4.0f, source, 0, 0, 4, 4, 0), BltResult::Done);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            auto run = gt::RefAlphaRun(ch(), {before[(4 + y) * 12 + 4 + x]},
+                                       {GetPixel(source, x, y)}, {source.alpha.Row(y)[x]}, false);
+            EXPECT_EQ(GetPixel(leaf, 4 + x, 4 + y), run[0]) << x << "," << y;
+        }
 }
 
 TEST_P(BlitTest, LinesAreClippedToTheSurface) {

@@ -58,9 +58,10 @@ TEST(SampleGameTest, TheStoryPlaysToItsEndWithClicks) {
         return std::any_of(trace.begin(), trace.end(),
                            [&](const std::string& l) { return l.ends_with("\t" + text); });
     };
-    EXPECT_TRUE(read("「危ないから、ここで待っていて」"));  // the second box
-    EXPECT_TRUE(read("「こっちだ、低いほうの光！」"));      // the left light
-    EXPECT_TRUE(read("<PlayEnd>"));                         // a lesson was chosen
+    EXPECT_TRUE(read("「危ないから、ここで待っていて」"));    // the second box
+    EXPECT_TRUE(read("「こっちだ、低いほうの光！」"));        // the left light
+    EXPECT_TRUE(read("<PlayEnd>"));                           // a lesson was chosen
+    EXPECT_TRUE(read("「泉に、木の葉の影が映っています」"));  // the weather's interlude, to its end
 }
 
 TEST(SampleGameTest, TheDemonstrationGoesBackToTheTitleByItselfOrAtAClickOnItsPage) {

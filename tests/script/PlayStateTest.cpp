@@ -1,6 +1,7 @@
 // The play state record: its size, where its fields lie, and a save-and-load round trip.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <memory>
 #include <vector>
 
@@ -46,7 +47,12 @@ std::unique_ptr<script::PlayState> Filled() {
     s->channels[7].loop = 1;
     s->nextScene.negative = 0xCD;
     s->imagePool[0].refCount = 0xEF;
-    s->weather[255] = 0x12;
+    s->weather.snowOn = 1;
+    s->weather.snowCount = 50;
+    s->weather.snowPicture.Assign("yuki2.bmp");
+    s->weather.leafMaskDepth = -1.5f;
+    s->weather.wind[2] = 0.25f;
+    s->weather.mask.Assign("mask.bmp");
     return s;
 }
 
@@ -88,7 +94,13 @@ TEST(PlayState, FieldsLieAtTheirOffsets) {
     EXPECT_EQ(1, I32At(b, 51104 + 7 * 40 + 36));
     EXPECT_EQ(0xCD, b[52228 + 800]);
     EXPECT_EQ(0xEF, b[53672]);
-    EXPECT_EQ(0x12, b[58472 + 255]);
+    EXPECT_EQ(1, I32At(b, 58480));
+    EXPECT_EQ(50, I32At(b, 58484));
+    EXPECT_EQ("yuki2.bmp", std::string(reinterpret_cast<const char*>(&b[58492])));
+    EXPECT_EQ(std::bit_cast<std::int32_t>(-1.5f), I32At(b, 58524 + 12));
+    EXPECT_EQ(std::bit_cast<std::int32_t>(-2.0f), I32At(b, 58540 + 8)) << "the camera's z";
+    EXPECT_EQ(std::bit_cast<std::int32_t>(0.25f), I32At(b, 58540 + 32));
+    EXPECT_EQ("mask.bmp", std::string(reinterpret_cast<const char*>(&b[58576])));
 }
 
 TEST(PlayState, ReadsBackWhatWasWritten) {
@@ -112,11 +124,17 @@ TEST(PlayState, DamagedValuesAreBroughtIntoRange) {
     EXPECT_EQ(0, s->currentWindow);
     EXPECT_EQ(0, s->maskChoiceCount);
     EXPECT_EQ(31u, s->scriptName.View().size()) << "texts keep their terminating NUL";
+    EXPECT_EQ(0, s->weather.snowCount);
+    EXPECT_EQ(1, s->weather.snowPeriod);
+    EXPECT_EQ(0.0f, s->weather.cameraPosition[0]) << "not a number";
     std::fill(b.begin(), b.end(), 0x7F);
     script::ReadPlayState(std::span<const std::uint8_t, kPlayStateSize>(b), s.get());
     EXPECT_EQ(99, s->callDepth);
     EXPECT_EQ(2, s->currentWindow);
     EXPECT_EQ(2, s->choiceMode);
+    EXPECT_EQ(1000, s->weather.rainCount);
+    EXPECT_EQ(2, s->weather.leafKind);
+    EXPECT_EQ(1.0e4f, s->weather.wind[1]);
 }
 
 }  // namespace

@@ -218,8 +218,10 @@ TEST_F(SceneExecutorTest, SwitchesAndScreensStillToCome) {
     RunScript("<SystemIcon ON>\n<TitleReturn>");
     EXPECT_EQ(S().systemIcon, 1);
     EXPECT_TRUE(flags.titleReturn);
+    // The weather has come: without a weather to run it on, a weather command does nothing.
     RunScript("<Rain ON>");
-    EXPECT_NE(ErrorLog().GetLastMessage().find("weather"), std::string::npos);
+    EXPECT_EQ(ErrorLog().GetLastMessage().find("weather"), std::string::npos);
+    EXPECT_EQ(S().weather.rainOn, 0);
     EXPECT_EQ(Weekday(901), 3);
     EXPECT_EQ(Weekday(1224), 0);
 }

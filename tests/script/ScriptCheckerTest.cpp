@@ -28,6 +28,17 @@ TEST(ScriptChecker, NumbersAndVariablesAreCheckedAgainstTheDeclarations) {
                   "4: argument 1 of \"TW\": \"1s\" is neither a number nor a declared variable",
               }),
               Findings(checker, "<Mov cnt,1>\n<Add count,cuont>\n<If x,day==1>\n<TW 1s>\n[x]"));
+    // The weather's camera, wind and leaf depth take decimal fractions too.
+    EXPECT_EQ((std::vector<std::string>{}),
+              Findings(checker,
+                       "<WindDirection 0.002,count,-.5>\n<Leaf ON,-1.5,1>\n"
+                       "<CameraPosition +2.,0,-2>"));
+    EXPECT_EQ((std::vector<std::string>{
+                  "1: argument 2 of \"CameraDirection\": \"1.2.3\" is neither a number nor a "
+                  "declared variable",
+                  "2: argument 2 of \"Leaf\": \".\" is neither a number nor a declared variable",
+              }),
+              Findings(checker, "<CameraDirection 0,1.2.3,0>\n<Leaf ON,.,2>"));
 }
 
 TEST(ScriptChecker, JumpsIntoOtherFilesAreFollowedInTheArchive) {

@@ -1,5 +1,6 @@
 #include "tools/demo/Pictures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -387,24 +388,15 @@ Canvas Icon(int kind) {
     return c;
 }
 
-Canvas Snowflake() {
-    Canvas c(16, 16);
-    c.Ellipse(8, 8, 6.5f, 6.5f, Hex(0xFFFFFF, 0.9f), 3);
-    return c;
-}
-
-Canvas Leaf(const Rgba& colour, int shape) {
-    Canvas c(24, 24);
-    const float angle = shape * 0.7f;
-    std::vector<Point> outline;
-    for (int i = 0; i < 24; ++i) {
-        const float t = i * 2 * kPi / 24;
-        const float r = shape == 0 ? 9 * (0.6f + 0.4f * std::abs(std::cos(2.5f * t)))
-                                   : 10 * std::abs(std::sin(t)) + 2;
-        outline.push_back(
-            {12 + r * std::cos(t + angle) * (shape == 2 ? 0.6f : 1), 12 + r * std::sin(t + angle)});
+// The weather mask for a figure standing at `x`: white where it stands, black elsewhere.
+Canvas Silhouette(const Canvas& figure, int x) {
+    Canvas c(800, 600, Hex(0x000000));
+    for (int py = 0; py < std::min(figure.Height(), 600); ++py) {
+        for (int px = 0; px < figure.Width(); ++px) {
+            if (figure.At(px, py).a >= 0.5f && px + x >= 0 && px + x < 800)
+                c.At(px + x, py) = Hex(0xFFFFFF);
+        }
     }
-    c.Polygon(outline, colour);
     return c;
 }
 
@@ -451,18 +443,14 @@ std::vector<DemoPicture> PaintPictures() {
     add("icon_star.bmp", Icon(0), true);
     add("icon_heart.bmp", Icon(1), true);
     add("icon_note.bmp", Icon(2), true);
-    add("yuki.bmp", Snowflake(), true);
-    const char* const leafKinds[] = {"sakura", "midoriha", "chaha"};
-    const Rgba leafColours[] = {Hex(0xF6B8C8), Hex(0x6AAA4A), Hex(0xB0703A)};
-    for (int k = 0; k < 3; ++k) {
-        for (int i = 0; i < 3; ++i)
-            add(std::string(leafKinds[k]) + "0" + std::to_string(i) + ".bmp",
-                Leaf(leafColours[k], i), true);
-    }
+    // Shiraha on the snowy hill stands at x 200: the snow falls behind her.
+    add("mask_shiraha.bmp",
+        Silhouette(Character(Hex(0xEDEFF8), Hex(0x3D5A9A), Hex(0x5A7AD0), 0, true), 200), false);
     add("rule_diagonal.bmp", Rule(false), false);
     add("rule_circle.bmp", Rule(true), false);
     for (DemoPicture& picture : PaintTransitionPictures()) pictures.push_back(std::move(picture));
     for (DemoPicture& picture : PaintTrainingPictures()) pictures.push_back(std::move(picture));
+    for (DemoPicture& picture : PaintWeatherPictures()) pictures.push_back(std::move(picture));
     for (DemoPicture& picture : PaintExtraPictures(pictures))
         pictures.push_back(std::move(picture));
     return pictures;

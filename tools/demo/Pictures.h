@@ -19,3 +19,5 @@ std::vector<DemoPicture> PaintTrainingPictures();
 // The extras' event pictures, screens and parts; thumbnails are scaled from `painted` and the
 // event pictures.
 std::vector<DemoPicture> PaintExtraPictures(const std::vector<DemoPicture>& painted);
+// The weather's scenes and particle pictures.
+std::vector<DemoPicture> PaintWeatherPictures();
