@@ -74,8 +74,8 @@ constexpr int kMenuX = 400;
 constexpr int kStartY = 290, kGalleryY = 376, kReplayY = 419, kMusicY = 462;
 
 // The frames of the run.
-constexpr int kStoryClicks[] = {260, 300, 340, 380};  // to the prologue's last page
-constexpr int kLeaveStory = 420;                      // T, answered OK
+constexpr int kStoryClicks[] = {260, 300, 340, 380, 410};  // the date, to the prologue's last page
+constexpr int kLeaveStory = 420;                           // T, answered OK
 constexpr int kGallery = 620, kGalleryShot = 650, kGalleryBack = 660;
 constexpr int kReplay = 700, kReplayShot = 725, kScene = 735;
 constexpr int kSceneClicksFrom = 840, kSceneClicksTo = 1020;

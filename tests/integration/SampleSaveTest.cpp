@@ -28,8 +28,8 @@ const std::string kSave = Clicks(60, 600) +
                           "at 630 keyup S\nat 660 lbuttonup 600 563\n"
                           "at 690 mousemove 300 150\nat 690 lbuttonup 300 150\nanswer OK\n"
                           "at 720 rbuttonup 300 150\n";
-const std::string kPlayOn = Clicks(780, 1500);
-// L opens the load screen where the save screen was left; slot 7 again.
+const std::string kPlayOn = Clicks(780, 1440);
+// L, once the page waits, opens the load screen where the save screen was left; slot 7 again.
 const std::string kLoad = "at 1530 keyup L\nat 1590 lbuttonup 300 150\nanswer OK\n";
 
 struct Capture {
