@@ -116,6 +116,7 @@ class CGameApp : public CTKSApp, public CMovieHost {
     void PlayOpeningMovie(CWaitToken& waiter);
     void CreateTitleScreen();
     // The title screen, or a story named by the run's options at once (its end ends the run).
+    bool StartStoryAt(const StoryRunOptions& options);
     bool StartFirstScreen();
     void MainLoop();
     void Shutdown();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -37,6 +38,14 @@ struct StoryRunOptions {
     std::string script;        // started at once instead of the title screen when not empty
     std::string tracePath;     // one line per logical line read
     std::string dumpVarsPath;  // every variable as NAME=VALUE at exit
+    std::string label;         // where `script` starts (Shift-JIS); empty: its first line
+    std::vector<std::pair<std::string, std::int32_t>> sets;  // variables set before it starts
+    std::string lineFramesPath;        // one line per logical line read, with its frame
+    std::function<int()> frameNumber;  // the frame being run, for `lineFramesPath`
+    // Filled as the run ends: where a story that still runs stands ("main.txt:35, waiting for
+    // a choice", UTF-8; empty when none runs), and how many faults of the stories were logged.
+    std::string stoppedAt;
+    std::size_t faults = 0;
 };
 StoryRunOptions& StoryOptions();
 
@@ -112,11 +121,16 @@ class CGameMain : public CAppTask {
     // The screen rebuilt from the play state: after a game is loaded, and after the display's
     // surfaces were made again (the work pictures come back empty).
     void RebuildScreen();
+    // Where a story that still runs stands and what it waits for (UTF-8); empty when none runs
+    // (GameMainReport.cpp).
+    std::string WhereStopped() const;
 
     // Called when a story has ended (back to the title screen or quit); null does nothing.
     void (*onStoryEnd)() = nullptr;
     // The trace file, borrowed; null writes none.
     std::FILE* trace = nullptr;
+    // The file of lines read with their frames, borrowed; null writes none.
+    std::FILE* lineFrames = nullptr;
 
     bool waiting = false;
     RevealState reveal = RevealState::Shown;

@@ -16,6 +16,7 @@
 #include "res/Text.h"
 #include "resource/Archive.h"
 #include "script/CommandTable.h"
+#include "script/FileDiagnostics.h"
 #include "script/ScriptEngine.h"
 
 namespace script {
@@ -469,6 +470,7 @@ message::TextOptions TextOptionsOf(const persist::SystemData& settings) {
 }
 
 void CSceneExecutor::Run(const CommandInfo* command) {
+    DiagnoseMissingFiles(services_, command);
     Executor(services_, scene_).Run(command);
 }
 
