@@ -140,7 +140,8 @@ std::vector<ScriptFinding> CScriptChecker::Check(std::string_view text) {
 }
 
 void CScriptChecker::CountPage(Context& context, const script::ScriptLine& line) {
-    if (line.text.starts_with(script::kNameLineOpen)) return;
+    // A cut line is reported as such.
+    if (line.cut || line.text.starts_with(script::kNameLineOpen)) return;
     if (line.text[0] == '<') {
         script::ParseBuffers parsed;
         if (script::TokenizeCommand(line.text, &parsed) != script::TokenizeResult::kOk) return;

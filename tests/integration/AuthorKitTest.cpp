@@ -37,7 +37,7 @@ TEST(AuthorKit, ANewGameBuildsPassesItsCheckAndPlaysToItsEnd) {
     EXPECT_EQ(2, box.Run({"new", "mine"}).exitCode);  // never over an author's files
     std::filesystem::create_directories(box.Dir() / "game");
     std::vector<std::string> script = {"arc", "pack", "game/Script.arc", "--sjis"};
-    for (const std::string& folder : {"mine/scripts", "mine/tables"}) {
+    for (const char* folder : {"mine/scripts", "mine/tables"}) {
         for (const std::string& file : FilesIn(box, folder)) script.push_back(file);
     }
     std::vector<std::string> pict = {"arc", "pack", "game/Pict.arc"};

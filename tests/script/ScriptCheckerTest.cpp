@@ -22,7 +22,7 @@ TEST(ScriptChecker, NumbersAndVariablesAreCheckedAgainstTheDeclarations) {
     variables.Declare("count", 0, 0, 10);
     variables.Declare(Sjis("日付"), 0, 0, 1231);
     CScriptChecker checker(nullptr, &variables);
-    EXPECT_EQ((std::vector<std::string>{}),
+    EXPECT_EQ((std::vector<std::string>{"1: -5 is outside the range of \"count\" (0 to 10)"}),
               Findings(checker, "<Mov count,-5>\n<Add 日付,count>\n<If x,(日付>=101)>\n[x]\n<TW>"));
     EXPECT_EQ((std::vector<std::string>{
                   "1: variable \"cnt\" is not declared",
