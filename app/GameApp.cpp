@@ -35,7 +35,9 @@ CGameApp::CGameApp()
       readRecord(std::make_unique<persist::CReadRecord>()),
       transitions(std::make_unique<effects::CTransitions>(&archives.script, &archives.pict)),
       movieDxShow(*this),
-      movieMci(*this) {
+      movieMci(*this),
+      dateWindow(StoryScreens()),
+      trainingScreen(StoryScreens()) {
     screens.movies[0] = &movieDxShow;
     screens.movies[1] = &movieMci;
 }
@@ -297,6 +299,14 @@ CMoviePlayer& CGameApp::MoviePlayer() {
     return movieDxShow;
 }
 
+screens::StoryScreenServices CGameApp::StoryScreens() {
+    return {.backBuffer = draw.backBuffer,
+            .cross = transitions->cross,
+            .settings = systemData->record,
+            .pictures = &archives.pict,
+            .skipMode = [this] { return gameMain && gameMain->flags.skipMode; }};
+}
+
 bool CGameApp::PlayStoryMovie(std::string_view file, CWaitToken& waiter) {
     return MoviePlayer().Play(install.installPath + "Movie\\" + std::string(file), waiter);
 }
@@ -362,6 +372,8 @@ void CGameApp::CreateScriptEngine() {
                          .highlights = &tables.highlights,
                          .seenPictures = settings().extraFlags,
                          .playMovie = std::bind_front(&CGameApp::PlayStoryMovie, this),
+                         .openDate = std::bind_front(&CDateWindow::Open, &dateWindow),
+                         .openTraining = std::bind_front(&CTrainingScreen::Open, &trainingScreen),
                          .draw = &draw,
                          .tasks = &tasks,
                          .transitions = transitions.get()});

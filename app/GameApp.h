@@ -14,8 +14,10 @@
 #include "platform/NamedMutex.h"
 #include "res/Menu.h"
 #include "resource/GameData.h"
+#include "screens/DateWindow.h"
 #include "screens/MoviePlayer.h"
 #include "screens/TitleScreen.h"
+#include "screens/TrainingScreen.h"
 #include "script/GameMain.h"
 #include "script/ScriptEngine.h"
 #include "task/AppTask.h"
@@ -97,6 +99,9 @@ class CGameApp : public CTKSApp, public CMovieHost {
     CMovieMci movieMci;
     // Made at start-up, once what it works with exists.
     std::unique_ptr<CTitleScreen> title;
+    // The story's "Date", "PlayStart" and "PlayEnd" screens.
+    CDateWindow dateWindow;
+    CTrainingScreen trainingScreen;
     // Two screen-sized pictures in system memory that screens compose into.
     std::array<CDirectDrawSurface, 2> workSurfaces;
     // The player's settings, kept in the system data.
@@ -110,6 +115,8 @@ class CGameApp : public CTKSApp, public CMovieHost {
     void LoadReadRecord();
     // The script engine over the script archive with the start-up tables, and the main task.
     void CreateScriptEngine();
+    // What the story's own screens draw with.
+    screens::StoryScreenServices StoryScreens();
     // A story's "MoviePlay": the file from the install directory's "Movie\".
     bool PlayStoryMovie(std::string_view file, CWaitToken& waiter);
     // The title's opening movie, unless the player turned it off.

@@ -106,6 +106,8 @@ CGameMain::CGameMain(const GameMainServices& services)
                  .highlights = services.highlights,
                  .seenPictures = services.seenPictures,
                  .playMovie = services.playMovie,
+                 .openDate = services.openDate,
+                 .openTraining = services.openTraining,
                  .transitions = services.transitions,
                  .waiter = &token,
                  .backBuffer = services.draw ? &services.draw->backBuffer : nullptr,

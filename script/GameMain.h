@@ -98,6 +98,8 @@ struct GameMainServices {
     const HighlightTable* highlights = nullptr;
     std::span<std::uint32_t> seenPictures{};  // the extra-mode flags of the system data
     script::MoviePlayback playMovie{};        // "MoviePlay"
+    script::DateWindowOpener openDate{};      // "Date"
+    script::TrainingOpener openTraining{};    // "PlayStart", "PlayEnd"
     CDraw* draw = nullptr;                    // the frame rate and the back buffer
     CTaskList* tasks = nullptr;               // the message window's task joins it
     effects::CTransitions* transitions = nullptr;

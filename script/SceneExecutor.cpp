@@ -60,6 +60,8 @@ class Executor {
     bool StartTransition();
     void Effect();
     void Sound(CommandId id);
+    void OpenDate();
+    void OpenTraining(bool showChanges);
     void PlaySound(int channel, ChannelRecord& record);
     void StartFadeWait(std::int32_t ms);
     void GiveGroupVolume(int channel);
@@ -312,6 +314,20 @@ void Executor::WindowCommand(CommandId id) {
     flags_.redrawWindow = true;
 }
 
+// The story's token waits for the screens; one that cannot open is left out.
+void Executor::OpenDate() {
+    if (t_.openDate && t_.waiter)
+        t_.openDate(ReadDateRequest(e_.Variables(), Is(1, "W")), *t_.waiter);
+}
+
+// "PlayStart" shows the screen over the scene without the windows, "PlayEnd" over the screen.
+void Executor::OpenTraining(bool showChanges) {
+    if (!t_.openTraining || !t_.waiter) return;
+    TrainingRequest request = ReadTrainingRequest(e_.Variables(), showChanges);
+    if (!showChanges && scene_) request.background = &scene_->scenePicture;
+    t_.openTraining(request, *t_.waiter);
+}
+
 void Executor::Run(const CommandInfo* command) {
     if (!command) {
         const std::string_view name = e_.Parsed().name;
@@ -407,17 +423,12 @@ void Executor::Run(const CommandInfo* command) {
         case CommandId::TitleReturn:
             flags_.titleReturn = true;
             return;
-        case CommandId::Date: {
-            const std::int32_t date = e_.Variables().GetVariable(res::Sjis(u8"日付"));
-            ErrorLog().Log(
-                "Date: the date window is not available yet; skipped (%d/%d, weekday %d%s)",
-                date / 100, date % 100, Weekday(date), Is(1, "W") ? ", white" : "");
-            return;
-        }
+        case CommandId::Date:
+            return OpenDate();
         case CommandId::PlayStart:
         case CommandId::PlayEnd:
             flags_.skipMode = false;
-            return Skipped("training screen");
+            return OpenTraining(id == CommandId::PlayEnd);
         default:  // finished by the parser, or nothing to do
             return;
     }
@@ -454,14 +465,6 @@ void PushPage(message::CHistory& history, PlayState& state, const SpeakerTable& 
          .speakerIndex = window.speakerIndex,
          .voices = {window.voices[0].View(), window.voices[1].View(), window.voices[2].View()}},
         window.page);
-}
-
-int Weekday(std::int32_t date) {
-    const int month = date / 100;
-    const int day = date % 100;
-    if (month == 8) return ((day - 1) % 7 + 7) % 7;
-    if (month == 9) return ((day + 2) % 7 + 7) % 7;
-    return 0;
 }
 
 message::TextOptions TextOptionsOf(const persist::SystemData& settings) {

@@ -12,6 +12,7 @@
 #include "resource/CsvTables.h"
 #include "script/CommandTable.h"
 #include "script/PlayState.h"
+#include "script/StoryScreens.h"
 #include "sound/SoundChannels.h"
 
 class CArchive;
@@ -80,6 +81,9 @@ struct StoryServices {
     std::span<std::uint32_t> seenPictures{};
     // "MoviePlay"; without it the command does nothing.
     MoviePlayback playMovie{};
+    // "Date", "PlayStart" and "PlayEnd"; without them the commands do nothing.
+    DateWindowOpener openDate{};
+    TrainingOpener openTraining{};
     // "UpDate" runs its transition on these, and the main task's token waits for it. Without
     // them every change shows at once.
     effects::CTransitions* transitions = nullptr;
@@ -116,8 +120,5 @@ message::TextFormat WindowTextFormat(const MessageWindowState& window,
 
 // The current window's page, from its first character not pushed yet, into the backlog.
 void PushPage(message::CHistory& history, PlayState& state, const SpeakerTable& speakers);
-
-// The weekday the date window shows for "日付" = month x 100 + day.
-int Weekday(std::int32_t date);
 
 }  // namespace script

@@ -23,16 +23,18 @@ class TerminationSignalTest : public ::testing::Test {
   protected:
     void SetUp() override { WaitingGame().Write(box_.Dir() / "game"); }
 
-    // Starts a headless game far from its frame limit and returns once it draws frames.
+    // Starts a headless game far from its frame limit and returns once it draws frames; -1 (and
+    // no process left behind) when it never does.
     int StartRunning() {
         std::filesystem::remove(box_.Dir() / "log.txt");
         const int pid = box_.Start({"headless", "--install", "game", "--script", "main.txt",
                                     "--frames", "100000000", "--log", "log.txt"});
-        for (int i = 0;
-             i < 2000 && box_.ReadFile("log.txt").find("frame\t30\t") == std::string::npos; ++i) {
+        for (int i = 0; i < 6000; ++i) {  // up to 30 seconds
+            if (box_.ReadFile("log.txt").find("frame\t30\t") != std::string::npos) return pid;
             ::usleep(5000);
         }
-        return pid;
+        box_.Kill(pid);
+        return -1;
     }
 
     bool Logged(const std::string& line) const {

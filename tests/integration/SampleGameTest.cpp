@@ -14,12 +14,15 @@ namespace {
 
 // A click every 60 frames on the left light of the forest, which also lies on the second box
 // of the text choice: both choices are taken on the way. The pointer is brought back there
-// before each click, since the text choice moves it to its first box.
+// before each click, since the text choice moves it to its first box. Half-way between them a
+// click on the lesson screen's last row, which lies on no choice.
 std::string Clicks() {
     std::string events;
     for (int frame = 60; frame <= 6000; frame += 60) {
         const std::string at = "at " + std::to_string(frame);
+        const std::string between = "at " + std::to_string(frame + 30);
         events += at + " mousemove 230 260\n" + at + " lbuttonup 230 260\n";
+        events += between + " mousemove 500 328\n" + between + " lbuttonup 500 328\n";
     }
     return events;
 }
@@ -57,6 +60,7 @@ TEST(SampleGameTest, TheStoryPlaysToItsEndWithClicks) {
     };
     EXPECT_TRUE(read("「危ないから、ここで待っていて」"));  // the second box
     EXPECT_TRUE(read("「こっちだ、低いほうの光！」"));      // the left light
+    EXPECT_TRUE(read("<PlayEnd>"));                         // a lesson was chosen
 }
 
 TEST(SampleGameTest, TheDemonstrationGoesBackToTheTitleByItselfOrAtAClickOnItsPage) {

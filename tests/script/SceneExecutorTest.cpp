@@ -218,12 +218,6 @@ TEST_F(SceneExecutorTest, SwitchesAndScreensStillToCome) {
     RunScript("<SystemIcon ON>\n<TitleReturn>");
     EXPECT_EQ(S().systemIcon, 1);
     EXPECT_TRUE(flags.titleReturn);
-    RunScript("<Mov 日付,812>\n<Date W>");
-    EXPECT_NE(ErrorLog().GetLastMessage().find("8/12, weekday 4, white"), std::string::npos);
-    flags.skipMode = true;
-    RunScript("<PlayStart>");
-    EXPECT_FALSE(flags.skipMode);
-    EXPECT_NE(ErrorLog().GetLastMessage().find("training screen"), std::string::npos);
     RunScript("<Rain ON>");
     EXPECT_NE(ErrorLog().GetLastMessage().find("weather"), std::string::npos);
     EXPECT_EQ(Weekday(901), 3);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -68,6 +69,12 @@ int ToolSandbox::Start(const std::vector<std::string>& args) const {
     posix_spawn_file_actions_destroy(&actions);
 
     return spawned == 0 ? pid : -1;
+}
+
+void ToolSandbox::Kill(int pid) const {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    Wait(pid);
 }
 
 ToolResult ToolSandbox::Wait(int pid) const {

@@ -23,6 +23,8 @@ class ToolSandbox {
     // start); Wait waits for that process to end.
     int Start(const std::vector<std::string>& args) const;
     ToolResult Wait(int pid) const;
+    // Kills a process Start began and waits for it: a test that stops early leaves none behind.
+    void Kill(int pid) const;
     const std::filesystem::path& Dir() const { return dir_.Dir(); }
     std::string Path(const std::string& name) const { return dir_.Path(name); }
     void WriteFile(const std::string& name, const std::string& content) const;

@@ -472,5 +472,6 @@ std::vector<DemoPicture> PaintPictures() {
     add("rule_diagonal.bmp", Rule(false), false);
     add("rule_circle.bmp", Rule(true), false);
     for (DemoPicture& picture : PaintTransitionPictures()) pictures.push_back(std::move(picture));
+    for (DemoPicture& picture : PaintTrainingPictures()) pictures.push_back(std::move(picture));
     return pictures;
 }

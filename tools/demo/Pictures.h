@@ -17,3 +17,5 @@ std::vector<DemoPicture> PaintPictures();
 std::vector<std::uint8_t> EncodePicture(const DemoPicture& picture);
 // The masks, patterns and frames the sample game's transitions use.
 std::vector<DemoPicture> PaintTransitionPictures();
+// The panels, labels and buttons of the lesson screen.
+std::vector<DemoPicture> PaintTrainingPictures();
