@@ -47,6 +47,7 @@ CGameApp::CGameApp()
 namespace {
 
 std::FILE* traceFile = nullptr;
+std::FILE* lineFramesFile = nullptr;
 
 // A story started by the run's options ends the run.
 void QuitAfterStory() {
@@ -422,10 +423,27 @@ bool CGameApp::StartFirstScreen() {
         traceFile = std::fopen(options.tracePath.c_str(), "wb");
         gameMain->trace = traceFile;
     }
-    if (!options.script.empty()) return gameMain->StartStory(options.script);
+    if (!options.lineFramesPath.empty()) {
+        lineFramesFile = std::fopen(options.lineFramesPath.c_str(), "wb");
+        gameMain->lineFrames = lineFramesFile;
+    }
+    if (!options.script.empty()) return StartStoryAt(options);
     gameMain->onStoryEnd = ReturnToTitleScreen;
     CreateTitleScreen();
     title->Start();
+    return true;
+}
+
+// A story started by name for a debugging run: its variables set, then the label it starts at.
+bool CGameApp::StartStoryAt(const StoryRunOptions& options) {
+    if (!gameMain->StartStory(options.script)) return false;
+    for (const auto& [name, value] : options.sets) {
+        if (scriptEngine->Variables().Find(name) < 0) {
+            scriptEngine->Diagnose("variable \"" + name + "\" of --set is not declared");
+        }
+        scriptEngine->Variables().SetVariable(name, value);
+    }
+    if (!options.label.empty()) scriptEngine->GoToLabel(options.label);
     return true;
 }
 
@@ -482,10 +500,14 @@ void CGameApp::Shutdown() {
     if (draw.IsFullScreen()) ShowWindowed();
     systemData->SaveSystemData();
     readRecord->SaveReadRecord();
-    if (traceFile) std::fclose(traceFile);
-    traceFile = nullptr;
+    for (std::FILE** file : {&traceFile, &lineFramesFile}) {
+        if (*file) std::fclose(*file);
+        *file = nullptr;
+    }
     if (!StoryOptions().dumpVarsPath.empty() && scriptEngine)
         DumpVariables(*scriptEngine, StoryOptions().dumpVarsPath);
+    if (gameMain) StoryOptions().stoppedAt = gameMain->WhereStopped();
+    if (scriptEngine) StoryOptions().faults = scriptEngine->Faults();
     ErrorLog().Log("Shutdown: release the single-instance mutex");
     instanceMutex.reset();
 }

@@ -150,6 +150,7 @@ class CGameApp : public CTKSApp, public CMovieHost, public CExtraHost {
     void PlayOpeningMovie(CWaitToken& waiter);
     void CreateTitleScreen();
     // The title screen, or a story named by the run's options at once (its end ends the run).
+    bool StartStoryAt(const StoryRunOptions& options);
     bool StartFirstScreen();
     void MainLoop();
     void Shutdown();

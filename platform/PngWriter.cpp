@@ -42,4 +42,22 @@ std::optional<RgbPicture> ReadPng(const std::string& path) {
     return picture;
 }
 
+std::optional<RgbaPicture> ReadPngRgba(const std::string& path) {
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (!data) return std::nullopt;
+    RgbaPicture picture{width, height, {data, data + static_cast<std::size_t>(width) * height * 4}};
+    stbi_image_free(data);
+    return picture;
+}
+
+bool WritePngRgba(const std::string& path, const RgbaPicture& picture) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
+        return false;
+    }
+    return stbi_write_png(path.c_str(), picture.width, picture.height, 4, picture.rgba.data(),
+                          picture.width * 4) != 0;
+}
+
 }  // namespace platform

@@ -21,4 +21,16 @@ struct RgbPicture {
 };
 std::optional<RgbPicture> ReadPng(const std::string& path);
 
+// A picture with its transparency, as painting programs exchange it: rows of R, G, B, A bytes,
+// top row first (A 255 opaque).
+struct RgbaPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+// Any PNG (palette, grey and 16-bit ones too), converted to 8-bit RGBA; empty when unreadable.
+std::optional<RgbaPicture> ReadPngRgba(const std::string& path);
+// False on failure.
+bool WritePngRgba(const std::string& path, const RgbaPicture& picture);
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "resource/CsvTables.h"
 
+#include "base/ErrorLog.h"
 #include "platform/System.h"
 #include "res/Text.h"
 #include "resource/Archive.h"
@@ -36,6 +37,8 @@ bool LoadTable(const CArchive& archive, const char* fileName, const char* missin
                Table (*parse)(std::span<const std::uint8_t>), Table* table) {
     auto data = archive.ReadAll(fileName);
     if (!data) {
+        // The box's text names no file: the log does.
+        ErrorLog().Log("the table \"%s\" is not in the script archive (or is empty)", fileName);
         platform::Sys().MessageBox(0, missingTextSjis, "ERROR", platform::MB_OK);
         return false;
     }

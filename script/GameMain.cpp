@@ -176,7 +176,7 @@ message::WindowLook CGameMain::WindowColours() const {
 
 // One line through ReadLine, written to the trace when one is kept.
 ScriptStep CGameMain::ReadTracedLine() {
-    if (!trace) return engine_.ReadLine();
+    if (!trace && !lineFrames) return engine_.ReadLine();
     // Taken before the read: a jump to another file replaces the lines.
     const std::int32_t index = engine_.State().lineIndex;
     const std::string file = Shown(engine_.State().scriptName.View());
@@ -184,8 +184,14 @@ ScriptStep CGameMain::ReadTracedLine() {
     const std::string text = line ? Shown(line->text) : std::string();
     const std::int32_t physical = line ? line->physicalLine : 0;
     const ScriptStep step = engine_.ReadLine();
-    std::fprintf(trace, "%s\t%d\t%d\t%d\t%s\n", file.c_str(), index, physical,
-                 static_cast<int>(step.code), text.c_str());
+    if (trace) {
+        std::fprintf(trace, "%s\t%d\t%d\t%d\t%s\n", file.c_str(), index, physical,
+                     static_cast<int>(step.code), text.c_str());
+    }
+    if (lineFrames) {
+        const int frame = StoryOptions().frameNumber ? StoryOptions().frameNumber() : 0;
+        std::fprintf(lineFrames, "%d\t%s\t%d\t%s\n", frame, file.c_str(), physical, text.c_str());
+    }
     return step;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -40,6 +41,14 @@ struct StoryRunOptions {
     std::string script;        // started at once instead of the title screen when not empty
     std::string tracePath;     // one line per logical line read
     std::string dumpVarsPath;  // every variable as NAME=VALUE at exit
+    std::string label;         // where `script` starts (Shift-JIS); empty: its first line
+    std::vector<std::pair<std::string, std::int32_t>> sets;  // variables set before it starts
+    std::string lineFramesPath;        // one line per logical line read, with its frame
+    std::function<int()> frameNumber;  // the frame being run, for `lineFramesPath`
+    // Filled as the run ends: where a story that still runs stands ("main.txt:35, waiting for
+    // a choice", UTF-8; empty when none runs), and how many faults of the stories were logged.
+    std::string stoppedAt;
+    std::size_t faults = 0;
 };
 StoryRunOptions& StoryOptions();
 
@@ -118,6 +127,9 @@ class CGameMain : public CAppTask {
     // The screen rebuilt from the play state: after a game is loaded, and after the display's
     // surfaces were made again (the work pictures come back empty).
     void RebuildScreen();
+    // Where a story that still runs stands and what it waits for (UTF-8); empty when none runs
+    // (GameMainReport.cpp).
+    std::string WhereStopped() const;
 
     // Saved games (GameMainSave.cpp). Writes the slot's file and the read-text file; false after
     // "保存に失敗しました" when the file cannot be written.
@@ -135,6 +147,8 @@ class CGameMain : public CAppTask {
     void (*onStoryEnd)() = nullptr;
     // The trace file, borrowed; null writes none.
     std::FILE* trace = nullptr;
+    // The file of lines read with their frames, borrowed; null writes none.
+    std::FILE* lineFrames = nullptr;
 
     bool waiting = false;
     RevealState reveal = RevealState::Shown;

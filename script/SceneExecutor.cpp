@@ -16,6 +16,7 @@
 #include "res/Text.h"
 #include "resource/Archive.h"
 #include "script/CommandTable.h"
+#include "script/FileDiagnostics.h"
 #include "script/ScriptEngine.h"
 #include "script/WeatherCommands.h"
 
@@ -471,6 +472,7 @@ message::TextOptions TextOptionsOf(const persist::SystemData& settings) {
 }
 
 void CSceneExecutor::Run(const CommandInfo* command) {
+    DiagnoseMissingFiles(services_, command);
     Executor(services_, scene_).Run(command);
 }
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <string>
 
+#include "base/SjisText.h"
+#include "message/MessagePage.h"
 #include "platform/Sjis.h"
 #include "script/ScriptEngine.h"
 #include "sound/SoundChannels.h"
@@ -55,6 +58,18 @@ Signature ReadSignature(std::string_view letters) {
     return s;
 }
 
+// How many page characters a message text adds: one per character, one per "{icon}".
+int PageCharacters(std::string_view text) {
+    int count = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t close = text[pos] == '{' ? text.find('}', pos) : std::string_view::npos;
+        pos =
+            close != std::string_view::npos ? close + 1 : pos + platform::SjisCharLength(text, pos);
+        ++count;
+    }
+    return count;
+}
+
 // The kind letter of argument `index` (from 1), or 0 beyond the letters.
 char KindOf(std::string_view letters, std::size_t index) {
     std::size_t n = 0;
@@ -67,25 +82,46 @@ char KindOf(std::string_view letters, std::size_t index) {
 
 }  // namespace
 
+bool LooksLikeUtf8(std::string_view text) {
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return !ascii && platform::IsValidUtf8(text);
+}
+
 struct CScriptChecker::Context {
     const script::ScriptText& script;
     const script::ScriptLine* line = nullptr;
     script::ParseBuffers parsed;
     std::vector<ScriptFinding>* out = nullptr;
+    int pageCharacters = 0;  // on the page since it was last cleared
+    bool pageReported = false;
 
-    void Report(std::string message) const {
-        out->push_back({line->physicalLine, std::move(message)});
+    void Report(std::string message) const { ReportAt(line->physicalLine, std::move(message)); }
+    void ReportAt(std::int32_t physicalLine, std::string message) const {
+        out->push_back({physicalLine, std::move(message)});
     }
     std::string Command() const { return Quoted(parsed.name); }
+    void NewPage() {
+        pageCharacters = 0;
+        pageReported = false;
+    }
 };
 
-CScriptChecker::CScriptChecker(const CScriptFiles* archive, const script::CVariableTable* variables)
-    : archive_(archive), variables_(variables) {}
+CScriptChecker::CScriptChecker(const CScriptFiles* archive, const script::CVariableTable* variables,
+                               const CGameResources* resources)
+    : archive_(archive), variables_(variables), resources_(resources) {}
 
 std::vector<ScriptFinding> CScriptChecker::Check(std::string_view text) {
+    if (LooksLikeUtf8(text)) {
+        return {{1,
+                 "this file is UTF-8, not Shift-JIS: convert it, or pack it with \"arc pack "
+                 "--sjis\""}};
+    }
     const script::ScriptText script = script::LexScript(text);
     std::vector<ScriptFinding> out;
     Context context{script, nullptr, {}, &out};
+    std::set<std::int32_t> labelled;
+    for (const script::ScriptLabel& label : script.labels) labelled.insert(label.index);
     std::set<std::string_view> labels;
     for (const script::ScriptLabel& label : script.labels) {
         if (!labels.insert(label.name).second) {
@@ -95,8 +131,12 @@ std::vector<ScriptFinding> CScriptChecker::Check(std::string_view text) {
     }
     const std::string limit =
         "line longer than " + std::to_string(script::kMaxLineBytes) + " bytes";
-    for (const script::ScriptLine& line : script.lines) {
+    for (std::size_t i = 0; i < script.lines.size(); ++i) {
+        const script::ScriptLine& line = script.lines[i];
         context.line = &line;
+        // A label may be reached from anywhere: its page is counted from there.
+        if (labelled.contains(static_cast<std::int32_t>(i))) context.NewPage();
+        CountPage(context, line);
         if (line.text[0] != '<') {
             if (line.cut) context.Report(limit + ": the rest is cut");
         } else if (line.cut) {
@@ -111,15 +151,54 @@ std::vector<ScriptFinding> CScriptChecker::Check(std::string_view text) {
     return out;
 }
 
-void CScriptChecker::CheckCommand(Context& context, const script::ScriptLine& line) {
-    if (!line.text.ends_with('>')) {
-        context.Report("command is not closed by \">\"");
+void CScriptChecker::CountPage(Context& context, const script::ScriptLine& line) {
+    // A cut line is reported as such.
+    if (line.cut || line.text.starts_with(script::kNameLineOpen)) return;
+    if (line.text[0] == '<') {
+        script::ParseBuffers parsed;
+        if (script::TokenizeCommand(line.text, &parsed) != script::TokenizeResult::kOk) return;
+        const script::CommandInfo* command = script::FindCommand(parsed.name);
+        if (!command) return;
+        if (command->id == script::CommandId::WinClear) context.NewPage();
+        if (command->id == script::CommandId::CR) ++context.pageCharacters;
+        if (command->id == script::CommandId::WinRubi)
+            context.pageCharacters += PageCharacters(parsed.Argument(1));
+    } else {
+        context.pageCharacters += PageCharacters(line.text);
     }
+    if (context.pageCharacters > message::kPageChars && !context.pageReported) {
+        context.pageReported = true;
+        context.Report("the page passes " + std::to_string(message::kPageChars) +
+                       " characters here: the rest is not shown (clear the window with "
+                       "\"WinClear\" first)");
+    }
+}
+
+// A "<" whose ">" is lines further on took the lines between into the command: reported at the
+// "<", once. False when the command is not closed.
+bool CScriptChecker::CheckClosed(Context& context, const script::ScriptLine& line) {
+    const std::string_view text = line.text;
+    const std::size_t lineEnd = text.find_first_of("\r\n");
+    const std::size_t nameEnd = text.find_first_of("> ", 1);
+    const bool runsOn = lineEnd != std::string_view::npos &&
+                        (nameEnd == std::string_view::npos || lineEnd < nameEnd ||
+                         text.find('<', lineEnd) != std::string_view::npos);
+    if (text.ends_with('>') && !runsOn) return true;
+    std::string message = "\"<\" is not closed by \">\" on this line";
+    if (text.ends_with('>')) {
+        message += ": the command runs on to line " + std::to_string(line.physicalLine);
+    }
+    context.ReportAt(line.startLine, std::move(message));
+    return false;
+}
+
+void CScriptChecker::CheckCommand(Context& context, const script::ScriptLine& line) {
+    if (!CheckClosed(context, line)) return;
     switch (script::TokenizeCommand(line.text, &context.parsed)) {
         case script::TokenizeResult::kOk:
             break;
         case script::TokenizeResult::kUnterminated:
-            return;  // reported as not closed
+            return;
         case script::TokenizeResult::kNameTooLong:
             context.Report("command name longer than 259 bytes: the line is refused");
             return;
@@ -140,6 +219,89 @@ void CScriptChecker::CheckCommand(Context& context, const script::ScriptLine& li
         return;
     }
     CheckArguments(context, *command);
+    CheckNames(context, command->id);
+}
+
+void CScriptChecker::CheckNames(Context& context, script::CommandId id) {
+    const script::ParseBuffers& p = context.parsed;
+    if (resources_) {
+        for (const NamedFile& file : NamedFiles(id, p)) {
+            const std::string_view name = p.Argument(file.argument);
+            if (!resources_->Has(file.kind, name)) {
+                context.Report(Quoted(name) + " is not in " +
+                               std::string(ResourcePlace(file.kind)));
+            }
+        }
+    }
+    switch (id) {
+        case script::CommandId::Mov:
+            return CheckRange(context, p.Argument(1), p.Argument(2));
+        case script::CommandId::UpDate:
+            return CheckUpDate(context);
+        case script::CommandId::SltAdd:
+            return CheckChoice(context);
+        default:
+            return;
+    }
+}
+
+void CScriptChecker::CheckUpDate(Context& context) {
+    const script::ParseBuffers& p = context.parsed;
+    const std::string_view name = p.Argument(1);
+    if (name.empty()) return;
+    const TransitionShape* shape = FindTransition(name);
+    if (!shape) {
+        context.Report("unknown transition " + Quoted(name) + ": the screen changes at once");
+        return;
+    }
+    const Signature signature = ReadSignature(shape->arguments);
+    // Empty arguments at the end are missing ones ("<UpDate Cross,>").
+    std::size_t given = p.Count() - 1;
+    while (given > 0 && p.Argument(given + 1).empty()) --given;
+    const std::string what = "\"UpDate " + std::string(shape->name) + "\"";
+    if (given < signature.required) {
+        context.Report(what + " needs " + std::to_string(signature.required) +
+                       " argument(s) after its name, " + std::to_string(given) + " given");
+        return;
+    }
+    if (given > signature.most) {
+        context.Report(what + " takes at most " + std::to_string(signature.most) +
+                       " argument(s) after its name, " + std::to_string(given) + " given");
+    }
+    for (std::size_t i = 1; i <= std::min(given, signature.most); ++i) {
+        const std::string_view text = p.Argument(i + 1);
+        const char kind = KindOf(shape->arguments, i);
+        if (kind == 'n' && text.empty()) {
+            context.Report("argument " + std::to_string(i + 1) + " of " + what + " is empty");
+        } else if (kind == 'n') {
+            CheckNumber(context, i + 1, text);
+        }
+    }
+}
+
+// "SltAdd number, label, text": with two arguments the entry has a text and no label.
+void CScriptChecker::CheckChoice(Context& context) {
+    const script::ParseBuffers& p = context.parsed;
+    if (p.Count() >= 3 && !p.Argument(2).empty()) {
+        CheckLabel(context, p.Argument(2), {});
+    } else {
+        context.Report("choice " + Quoted(p.Argument(p.Count() >= 3 ? 3 : 2)) +
+                       " has no label: it is shown but cannot be taken (\"SltAdd number, "
+                       "label, text\")");
+    }
+}
+
+// A constant given to a declared variable that its range cannot hold.
+void CScriptChecker::CheckRange(Context& context, std::string_view variable,
+                                std::string_view value) {
+    if (!variables_ || !IsNumber(value) || value.size() > 10) return;
+    const int index = variables_->Find(variable);
+    if (index < 0) return;
+    const script::Variable& v = variables_->Entries()[static_cast<std::size_t>(index)];
+    const long long number = std::stoll(std::string(value));
+    if (number >= v.minimum && number <= v.maximum) return;
+    context.Report(std::string(value) + " is outside the range of " + Quoted(variable) + " (" +
+                   std::to_string(v.minimum) + " to " + std::to_string(v.maximum) + ")");
 }
 
 void CScriptChecker::CheckArguments(Context& context, const script::CommandInfo& command) {
@@ -187,10 +349,6 @@ void CScriptChecker::CheckArguments(Context& context, const script::CommandInfo&
                 break;
         }
     }
-    // "SltAdd number, label, text": the label is only there when the text is too.
-    if (command.id == script::CommandId::SltAdd && p.Count() >= 3) {
-        CheckLabel(context, p.Argument(2), {});
-    }
 }
 
 void CScriptChecker::CheckIf(Context& context) {
@@ -210,7 +368,12 @@ void CScriptChecker::CheckIf(Context& context) {
         }
         if (condition->Compare() == script::Condition::kUnknown) {
             context.Report("condition " + Quoted(text) + " has an unknown operator: it is false");
+        } else if (condition->op.size() > 1 && condition->op != "==" &&
+                   condition->Compare() == script::Condition::kEqual) {
+            context.Report("condition " + Quoted(text) + ": \"" + std::string(condition->op) +
+                           "\" is not an operator; it tests equality (use ==, !=, <, <=, >, >=)");
         }
+        CheckRange(context, condition->left, condition->right);
         CheckNumber(context, i, condition->left);
         CheckNumber(context, i, condition->right);
     }
@@ -229,11 +392,17 @@ void CScriptChecker::CheckLabel(Context& context, std::string_view label, std::s
     const script::ScriptText* target = &context.script;
     if (!file.empty()) {
         if (!archive_) return;
-        target = ArchiveScript(file);
-        if (!target) {
+        const ArchivedScript* archived = ArchiveScript(file);
+        if (!archived) {
             context.Report("script " + Quoted(file) + " is not in the script archive");
             return;
         }
+        if (archived->utf8) {
+            context.Report("script " + Quoted(file) +
+                           " was packed as UTF-8: pack it with \"arc pack --sjis\"");
+            return;
+        }
+        target = &archived->text;
     }
     for (const script::ScriptLabel& l : target->labels) {
         if (l.name == label) return;
@@ -242,15 +411,20 @@ void CScriptChecker::CheckLabel(Context& context, std::string_view label, std::s
                    (file.empty() ? std::string("this file") : Quoted(file)));
 }
 
-const script::ScriptText* CScriptChecker::ArchiveScript(std::string_view name) {
+bool CScriptChecker::PackedAsUtf8(std::string_view name) {
+    const ArchivedScript* archived = archive_ ? ArchiveScript(name) : nullptr;
+    return archived && archived->utf8;
+}
+
+const CScriptChecker::ArchivedScript* CScriptChecker::ArchiveScript(std::string_view name) {
     auto it = archiveScripts_.find(name);
     if (it == archiveScripts_.end()) {
-        std::optional<script::ScriptText> script;
+        std::optional<ArchivedScript> script;
         std::uint32_t size = 0;
         if (archive_->GetSize(name, &size) && size > 0) {
             std::string bytes(size, '\0');
             if (archive_->Read(name, {reinterpret_cast<std::uint8_t*>(bytes.data()), size})) {
-                script = script::LexScript(bytes);
+                script = ArchivedScript{script::LexScript(bytes), LooksLikeUtf8(bytes)};
             }
         }
         it = archiveScripts_.emplace(std::string(name), std::move(script)).first;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <new>
 
+#include "base/ErrorLog.h"
 #include "base/FrameTimer.h"
 #include "base/SjisText.h"
 #include "platform/System.h"
@@ -69,6 +70,7 @@ bool CScriptEngine::LoadScript(std::string_view name) {
     firstLabel_.clear();
     std::uint32_t size = 0;
     if (!files_ || !files_->GetSize(name, &size) || size == 0) {
+        Diagnose("script \"" + std::string(name) + "\" is not in the script archive");
         ShowError(res::Sjis(u8"スクリプトサイズが取得できませんでした"));
         return false;
     }
@@ -90,12 +92,19 @@ bool CScriptEngine::LoadScript(std::string_view name) {
 }
 
 ScriptStep CScriptEngine::ReadLine() {
+    const ScriptStep step = ReadOneLine();
+    lastStep_ = step.code;
+    return step;
+}
+
+ScriptStep CScriptEngine::ReadOneLine() {
     parse_.Clear();
     const std::int32_t index = state_->lineIndex;
     if (index < std::numeric_limits<std::int32_t>::max()) state_->lineIndex = index + 1;
     const script::ScriptLine* line = LineAt(index);
     // Past the last line there is no text: an empty message line.
     if (!line) return {StepCode::Execute};
+    place_ = std::string(state_->scriptName.View()) + ":" + std::to_string(line->physicalLine);
     const std::string_view text = line->text;
     if (text[0] == '#') return {StepCode::EndOfStory};
     if (text[0] == '<') {
@@ -123,7 +132,22 @@ const script::ScriptLine* CScriptEngine::LineAt(std::int32_t index) const {
 
 void CScriptEngine::GoToLabel(std::string_view label) {
     const int index = FindLabel(label);
-    if (index >= 0) state_->lineIndex = index;
+    if (index >= 0) {
+        state_->lineIndex = index;
+    } else if (!label.empty()) {
+        Diagnose("label \"" + std::string(label) + "\" is not in " +
+                 std::string(state_->scriptName.View()) + ": the story reads on");
+    }
+}
+
+std::string CScriptEngine::Place() const {
+    return place_;
+}
+
+void CScriptEngine::Diagnose(std::string_view textSjis) {
+    std::string line =
+        place_.empty() ? std::string(textSjis) : place_ + ": " + std::string(textSjis);
+    if (diagnosed_.insert(line).second) ErrorLog().Log("%s", line.c_str());
 }
 
 ScriptStep CScriptEngine::ParseCommand(std::string_view line) {
@@ -136,7 +160,10 @@ ScriptStep CScriptEngine::ParseCommand(std::string_view line) {
         return {StepCode::Refused};
     }
     const script::CommandInfo* command = script::FindCommand(parse_.name);
-    if (!command) return {StepCode::Next};
+    if (!command) {
+        Diagnose("unknown command \"" + parse_.name + "\": the line is skipped");
+        return {StepCode::Next};
+    }
     const StepCode code = RunCommand(*command);
     return {code, code == StepCode::Refused ? nullptr : command};
 }

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "resource/CsvTables.h"
@@ -50,6 +52,14 @@ class CScriptEngine {
     ScriptStep ParseCommand(std::string_view line);
     // Moves the position to the first label of that name; nothing when there is none.
     void GoToLabel(std::string_view label);
+    // Where the line read last stands, "SCRIPT:LINE" (Shift-JIS); empty before the first line.
+    std::string Place() const;
+    // Logs a fault of the story with its place, once per place and text.
+    void Diagnose(std::string_view textSjis);
+    // How many different faults were logged.
+    std::size_t Faults() const { return diagnosed_.size(); }
+    // The step code of the line read last.
+    script::StepCode LastStep() const { return lastStep_; }
 
     script::PlayState& State() { return *state_; }
     const script::ParseBuffers& Parsed() const { return parse_; }
@@ -59,6 +69,7 @@ class CScriptEngine {
     const SpeakerTable& Speakers() const { return speakers_; }
 
   private:
+    ScriptStep ReadOneLine();
     script::StepCode RunCommand(const script::CommandInfo& command);
     void Arithmetic(script::CommandId id);
     script::StepCode RunIf();
@@ -85,6 +96,9 @@ class CScriptEngine {
     script::ParseBuffers parse_;
     script::CVariableTable variables_;
     script::CRandom random_;
+    std::string place_;
+    script::StepCode lastStep_ = script::StepCode::Next;
+    std::set<std::string, std::less<>> diagnosed_;
     IconTable icons_;
     SpeakerTable speakers_;
 };

@@ -71,8 +71,10 @@ class Lexer {
     }
 
     void Store() {
-        if (!current_.empty())
-            out_.lines.push_back({std::move(current_), line_, cut_, start_, pos_ - start_});
+        if (!current_.empty()) {
+            out_.lines.push_back(
+                {std::move(current_), line_, cut_, start_, pos_ - start_, startLine_});
+        }
         current_.clear();
         cut_ = false;
     }
@@ -114,6 +116,7 @@ class Lexer {
     // are counted so that the lines after a long command keep their true numbers.
     void Command() {
         start_ = pos_;
+        startLine_ = line_;
         bool inParentheses = false;
         while (!AtEnd()) {
             const char c = text_[pos_];
@@ -152,7 +155,8 @@ class Lexer {
 
     std::string_view text_;
     std::size_t pos_ = 0;
-    std::size_t start_ = 0;  // where the line being collected starts
+    std::size_t start_ = 0;       // where the line being collected starts
+    std::int32_t startLine_ = 1;  // and on which physical line
     std::int32_t line_ = 1;
     std::string current_;
     bool cut_ = false;

@@ -26,6 +26,7 @@ struct ScriptLine {
     bool cut = false;               // the line was longer than kMaxLineBytes
     std::size_t offset = 0;         // where the line starts in the script's bytes
     std::size_t length = 0;         // the bytes it takes there
+    std::int32_t startLine = 0;     // the physical line on which it begins
 };
 
 struct ScriptLabel {

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: arc pack OUT.arc [--raw] [--key K] [--sjis] FILE... | arc list ARC [--key K] | "
+    "usage: arc pack OUT.arc [--raw] [--key K] [--sjis] [FILE...] | arc list ARC [--key K] | "
     "arc extract ARC DIR [--key K] [NAME...]";
 
 struct ArcOptions {
@@ -61,8 +61,9 @@ bool WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> 
     return static_cast<bool>(out.flush());
 }
 
+// Without a FILE the archive is empty: a game without voices still needs its voice archive.
 int Pack(const ArcOptions& options) {
-    if (options.operands.size() < 2) return UsageError(kUsage);
+    if (options.operands.empty()) return UsageError(kUsage);
     std::vector<ArchiveMember> members;
     std::set<std::string> seen;
     for (std::size_t i = 1; i < options.operands.size(); ++i) {

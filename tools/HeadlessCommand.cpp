@@ -1,7 +1,11 @@
 // vesperine-tool headless: the whole game on the headless backend.
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "app/GameApp.h"
 #include "base/ErrorLog.h"
@@ -41,6 +45,20 @@ bool ParseSize(const std::string& text, int* width, int* height) {
            ParsePositive(text.substr(x + 1), height);
 }
 
+// "NAME=VALUE" of --set: the name in Shift-JIS and a decimal integer.
+std::optional<std::pair<std::string, std::int32_t>> ParseSet(const std::string& text) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0) return std::nullopt;
+    const std::string number = text.substr(equals + 1);
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(number.c_str(), &end, 10);
+    if (number.empty() || *end != '\0' || errno != 0 || v < INT32_MIN || v > INT32_MAX)
+        return std::nullopt;
+    const std::string name = text.substr(0, equals);
+    return std::pair{platform::Utf8ToSjis(name).value_or(name), static_cast<std::int32_t>(v)};
+}
+
 }  // namespace
 
 int HeadlessCommand(const ToolArgs& args) {
@@ -48,11 +66,16 @@ int HeadlessCommand(const ToolArgs& args) {
     std::string install;
     bool dibMode = false;
     StoryRunOptions story;
+    bool strict = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
         if (a == "--realtime") {
             options.realtime = true;
+            continue;
+        }
+        if (a == "--strict") {
+            strict = true;
             continue;
         }
         if (!hasValue) return UsageError("headless: " + a + " needs a value or is unknown");
@@ -97,10 +120,20 @@ int HeadlessCommand(const ToolArgs& args) {
             story.tracePath = v;
         } else if (a == "--dump-vars") {
             story.dumpVarsPath = v;
+        } else if (a == "--label") {
+            story.label = platform::Utf8ToSjis(v).value_or(v);
+        } else if (a == "--set") {
+            auto set = ParseSet(v);
+            if (!set) return UsageError("headless: --set needs NAME=NUMBER");
+            story.sets.push_back(std::move(*set));
+        } else if (a == "--line-frames") {
+            story.lineFramesPath = v;
         } else {
             return UsageError("headless: unknown option " + a);
         }
     }
+    if (!story.label.empty() && story.script.empty())
+        return UsageError("headless: --label needs --script");
     if (!install.empty()) {
         if (!platform::DirectoryExists(install))
             return UsageError("headless: no directory " + install);
@@ -114,16 +147,20 @@ int HeadlessCommand(const ToolArgs& args) {
     platform::HeadlessSystem& headless = *system;
     platform::InstallSystem(std::move(system));
     if (logging) ErrorLog().SetMode(CErrorLog::kDebugOutput);
+    story.frameNumber = [&headless] { return headless.FramesRun(); };
     StoryOptions() = story;
     GameMain(dibMode ? "-USEDIB" : "");
-    StoryOptions() = {};
+    const StoryRunOptions ended = std::exchange(StoryOptions(), {});
     headless.FinishAudioOut();
     const bool writeError = headless.WriteError();
+    const bool stopped = headless.FramesRanOut() && !ended.stoppedAt.empty();
+    if (stopped) std::fprintf(stderr, "stopped at %s\n", ended.stoppedAt.c_str());
+    const bool failed = stopped || ended.faults > 0 || headless.ErrorBoxes() > 0;
     ErrorLog().SetMode(CErrorLog::kDiscard);
     platform::RemoveSystem();
     if (writeError) {
         std::fputs("vesperine-tool: headless: a capture could not be written\n", stderr);
         return 1;
     }
-    return 0;
+    return strict && failed ? 3 : 0;
 }

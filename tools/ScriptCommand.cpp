@@ -2,16 +2,16 @@
 // mistakes an author wants to hear about before running them.
 #include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "platform/Files.h"
 #include "platform/Sjis.h"
-#include "resource/Archive.h"
-#include "resource/CsvTables.h"
+#include "script/CommandTable.h"
 #include "script/ScriptChecker.h"
 #include "script/ScriptLexer.h"
+#include "tools/GameCheck.h"
 #include "tools/ScriptTranslation.h"
 #include "tools/ToolCommand.h"
 
@@ -57,26 +57,30 @@ std::string AsShiftJis(std::string text) {
     return platform::Utf8ToSjis(text).value_or(text);
 }
 
-// The data `--install DIR` gives the checks: the script archive and its declared variables.
-struct InstalledGame {
-    CArchive archive;
-    std::unique_ptr<CArchiveScriptFiles> files;
-    script::CVariableTable variables;
-};
-
-std::optional<std::string> OpenInstalledGame(const std::string& dir, InstalledGame* game) {
-    const std::string path = dir + "/Script.arc";
-    game->archive.SetKey(CArchive::kGameKey);
-    if (!platform::FileExists(path) || !game->archive.Open(path)) return "no Script.arc in " + dir;
-    const auto declarations = game->archive.ReadAll("num.csv");
-    if (!declarations) return "the script archive in " + dir + " has no num.csv";
-    game->variables.Load(ParseVariableTable(*declarations));
-    game->files = std::make_unique<CArchiveScriptFiles>(game->archive);
-    return std::nullopt;
+// Prints the findings of one script; true when there were any.
+bool PrintFindings(const std::string& file, const std::vector<ScriptFinding>& findings) {
+    for (const ScriptFinding& finding : findings) {
+        PrintLine(file + ":" + std::to_string(finding.line) + ": " + finding.message);
+    }
+    return !findings.empty();
 }
 
-// "script check [--install DIR] FILE...": one "FILE:LINE: message" per finding; status 1 when
-// there were any.
+// The whole installed game: what start-up needs, then every script of its archive.
+bool CheckWholeGame(const std::string& install, const CInstalledGame& game,
+                    CScriptChecker& checker) {
+    bool reported = false;
+    for (const std::string& message : game.CheckGame()) {
+        PrintLine(install + ": " + message);
+        reported = true;
+    }
+    for (const auto& [name, text] : game.ScriptMembers()) {
+        reported |= PrintFindings(Shown(name), checker.Check(text));
+    }
+    return reported;
+}
+
+// "script check [--install DIR] [FILE...]": one "FILE:LINE: message" per finding; status 1 when
+// there were any. With an installation and no FILE, the whole game is checked.
 int Check(const ToolArgs& args) {
     std::string install;
     std::vector<std::string> files;
@@ -88,23 +92,42 @@ int Check(const ToolArgs& args) {
             files.push_back(args[i]);
         }
     }
-    if (files.empty()) return UsageError("script check needs at least one FILE");
-    InstalledGame game;
-    if (!install.empty()) {
-        if (const auto error = OpenInstalledGame(install, &game))
-            return UsageError("script check: " + *error);
+    if (files.empty() && install.empty()) {
+        return UsageError("script check needs --install DIR or at least one FILE");
     }
-    CScriptChecker checker(game.files.get(), install.empty() ? nullptr : &game.variables);
+    CInstalledGame game;
+    if (!install.empty()) {
+        if (const auto error = game.Open(install)) return UsageError("script check: " + *error);
+    }
+    const bool installed = !install.empty();
+    CScriptChecker checker(installed ? game.Scripts() : nullptr,
+                           installed ? game.Variables() : nullptr, installed ? &game : nullptr);
+    if (files.empty()) return CheckWholeGame(install, game, checker) ? 1 : 0;
     bool reported = false;
     for (const std::string& file : files) {
         const auto text = ReadText(file);
         if (!text) return UsageError("script: cannot read " + file);
-        for (const ScriptFinding& finding : checker.Check(AsShiftJis(*text))) {
-            PrintLine(file + ":" + std::to_string(finding.line) + ": " + finding.message);
+        reported |= PrintFindings(file, checker.Check(AsShiftJis(*text)));
+        const std::string member = std::filesystem::path(file).filename().string();
+        if (installed && checker.PackedAsUtf8(platform::Utf8ToSjis(member).value_or(member))) {
+            PrintLine(file +
+                      ":1: its copy in Script.arc was packed as UTF-8: pack it with "
+                      "\"arc pack --sjis\"");
             reported = true;
         }
     }
     return reported ? 1 : 0;
+}
+
+// "script commands": the parser's table, one command a line: NAME, step code, argument letters.
+int Commands(const ToolArgs& args) {
+    if (args.size() != 1) return UsageError("script commands takes no arguments");
+    for (const script::CommandInfo& command : script::Commands()) {
+        PrintLine(std::string(command.name) + "\t" +
+                  std::to_string(static_cast<int>(command.stepCode)) + "\t" +
+                  std::string(command.arguments));
+    }
+    return 0;
 }
 
 }  // namespace
@@ -112,9 +135,10 @@ int Check(const ToolArgs& args) {
 int ScriptCommand(const ToolArgs& args) {
     if (!args.empty() && args[0] == "lex") return Lex(args);
     if (!args.empty() && args[0] == "check") return Check(args);
+    if (!args.empty() && args[0] == "commands") return Commands(args);
     if (!args.empty() && args[0] == "export") return ScriptExportCommand(args);
     if (!args.empty() && args[0] == "import") return ScriptImportCommand(args);
     return UsageError(
-        "script lex FILE | script check [--install DIR] FILE... | script export ARCHIVE OUT.po | "
-        "script import ARCHIVE IN.po OUT.arc");
+        "script lex FILE | script check [--install DIR] [FILE...] | script commands | "
+        "script export ARCHIVE OUT.po | script import ARCHIVE IN.po OUT.arc");
 }

@@ -11,6 +11,8 @@ int HeadlessCommand(const ToolArgs& args);
 int ScriptCommand(const ToolArgs& args);
 int DemoCommand(const ToolArgs& args);
 int ArcCommand(const ToolArgs& args);
+int PictCommand(const ToolArgs& args);
+int NewGameCommand(const ToolArgs& args);
 
 // Prints "vesperine-tool: MESSAGE" on stderr and returns 2 (bad arguments).
 int UsageError(const std::string& message);

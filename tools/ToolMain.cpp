@@ -16,9 +16,12 @@ constexpr Subcommand kSubcommands[] = {
     {"setup", SetupCommand, "setup DIR | --show | --remove    record an installed game"},
     {"headless", HeadlessCommand,
      "headless [options]                run the game without a display"},
-    {"script", ScriptCommand, "script lex FILE | check [--install DIR] FILE...  inspect scripts"},
+    {"script", ScriptCommand,
+     "script lex FILE | check [--install DIR] [FILE...] | commands  inspect scripts"},
     {"demo", DemoCommand, "demo OUTDIR | --preview DIR       build the sample game"},
     {"arc", ArcCommand, "arc pack|list|extract ...         write, list and unpack archives"},
+    {"new", NewGameCommand, "new DIR                           write a small game to start from"},
+    {"pict", PictCommand, "pict import IN.png OUT.bmp | export IN.bmp OUT.png  convert pictures"},
 };
 
 void PrintUsage() {

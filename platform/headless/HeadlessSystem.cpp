@@ -151,6 +151,7 @@ std::int32_t HeadlessSystem::DispatchMessage(const Message& message) {
 int HeadlessSystem::MessageBox(WindowId, std::string_view textSjis, std::string_view captionSjis,
                                std::uint32_t style) {
     // Queued answers go to boxes that ask something; a box with only OK is answered OK.
+    if ((style & 0xF0) == MB_ICONERROR || captionSjis == "ERROR") ++errorBoxes_;
     int answer = IDOK;
     if ((style & 0xF) != MB_OK && !options_.events.answers.empty()) {
         answer = options_.events.answers.front();

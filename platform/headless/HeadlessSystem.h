@@ -85,6 +85,10 @@ class HeadlessSystem final : public System {
     int FramesRun() const { return frame_; }
     bool MouseCaptured() const { return captured_; }
     bool WriteError() const { return writeError_; }
+    // Message boxes shown with the error icon or the caption "ERROR".
+    int ErrorBoxes() const { return errorBoxes_; }
+    // The run stopped because --frames ran out.
+    bool FramesRanOut() const { return stopAfterFrame_; }
     bool IsFullScreen() const { return fullScreen_; }
     bool FullScreenMenuShown() const { return fullScreenMenuShown_; }
     bool HasMenu() const { return hasMenu_; }
@@ -114,6 +118,7 @@ class HeadlessSystem final : public System {
     bool stopAfterFrame_ = false;
     bool captured_ = false;
     bool writeError_ = false;
+    int errorBoxes_ = 0;
     std::uint32_t buttons_ = 0;  // MK_* flags of the held buttons
     int mouseX_ = 0;
     int mouseY_ = 0;

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <map>
 
-#include "graphics/Bmp.h"
 #include "platform/Files.h"
 #include "platform/Sjis.h"
 #include "resource/Archive.h"
@@ -52,13 +51,7 @@ bool AddTexts(const std::filesystem::path& sources, std::vector<ArchiveMember>& 
 
 void AddPictures(std::vector<ArchiveMember>& pict) {
     for (const DemoPicture& picture : PaintPictures()) {
-        const Canvas& c = picture.canvas;
-        const std::vector<std::uint8_t> bgr = c.Bgr();
-        const std::vector<std::uint8_t> alpha = c.Alpha();
-        pict.push_back(
-            {*platform::Utf8ToSjis(picture.name),
-             bmp::Encode(c.Width(), c.Height(), bgr.data(), static_cast<std::size_t>(c.Width()) * 3,
-                         picture.alpha ? alpha.data() : nullptr)});
+        pict.push_back({*platform::Utf8ToSjis(picture.name), EncodePicture(picture)});
     }
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "graphics/Bmp.h"
+
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -413,6 +415,14 @@ Canvas Rule(bool circular) {
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> EncodePicture(const DemoPicture& picture) {
+    const Canvas& c = picture.canvas;
+    const std::vector<std::uint8_t> bgr = c.Bgr();
+    const std::vector<std::uint8_t> alpha = c.Alpha();
+    return bmp::Encode(c.Width(), c.Height(), bgr.data(), static_cast<std::size_t>(c.Width()) * 3,
+                       picture.alpha ? alpha.data() : nullptr);
+}
 
 std::vector<DemoPicture> PaintPictures() {
     std::vector<DemoPicture> pictures;

@@ -1,5 +1,6 @@
 #pragma once
 // The sample game's pictures, painted from recipes.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ struct DemoPicture {
 };
 
 std::vector<DemoPicture> PaintPictures();
+// The picture as the game's BMP file (with its alpha plane when `alpha`).
+std::vector<std::uint8_t> EncodePicture(const DemoPicture& picture);
 // The masks, patterns and frames the sample game's transitions use.
 std::vector<DemoPicture> PaintTransitionPictures();
 // The panels, labels and buttons of the lesson screen.
