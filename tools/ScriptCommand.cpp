@@ -70,7 +70,7 @@ bool CheckWholeGame(const std::string& install, const CInstalledGame& game,
                     CScriptChecker& checker) {
     bool reported = false;
     for (const std::string& message : game.CheckGame()) {
-        PrintLine(install + ": " + message);
+        PrintLine(std::string(install).append(": ").append(message));
         reported = true;
     }
     for (const auto& [name, text] : game.ScriptMembers()) {
