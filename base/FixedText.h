@@ -1,6 +1,7 @@
 #pragma once
 // A text held in a fixed-size field of a record: at most N - 1 bytes and a NUL. Assigning a longer
 // text cuts it on a character boundary.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -21,7 +22,7 @@ class FixedText {
     void Assign(std::string_view text) {
         const std::string_view kept = CutToChars(text, N - 1);
         bytes_.fill(0);
-        std::memcpy(bytes_.data(), kept.data(), kept.size());
+        std::copy(kept.begin(), kept.end(), bytes_.begin());  // an empty view may have no data
     }
     void Clear() { bytes_.fill(0); }
     std::string_view View() const { return std::string_view(bytes_.data(), Length()); }
