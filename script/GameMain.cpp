@@ -490,7 +490,8 @@ void CGameMain::CarryOutAction(StoryAction action) {
 // The save or load screen over the story, which waits until it closes.
 void CGameMain::OpenSaveLoad(StoryAction action) {
     if (!saveLoad) {
-        ErrorLog().Log("CGameMain: the save/load screen is not available (action %d)",
+        // Only a story run without the application (a test rig) has no screen attached.
+        ErrorLog().Log("CGameMain: no save/load screen is attached; action %d ignored",
                        static_cast<int>(action));
         return;
     }
