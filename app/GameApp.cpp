@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/Screenshot.h"
 #include "base/ErrorLog.h"
 #include "graphics/DirectDrawManager.h"
 #include "persist/SettingsFile.h"
@@ -159,6 +160,9 @@ void CGameApp::KeyUp(std::uint32_t key) {
         case 'T':
             ReturnToTitle();
             return;
+        case platform::VK_F12:
+            SaveScreenshot(window.window, ScreenshotDirectory());
+            return;
         default:
             return;
     }
@@ -214,7 +218,11 @@ void CGameApp::Command(std::uint32_t id) {
         case kCommandAbout:
             platform::Sys().ShowAboutBox(window.window, GameTitle(), res::AboutText());
             return;
+        case kCommandScreenshot:
+            SaveScreenshot(window.window, ScreenshotDirectory());
+            return;
         default:
+            display.Command(window.window, id);
             return;
     }
 }
@@ -345,8 +353,12 @@ ConfirmAnswer CGameApp::Confirm(const char* textSjis) {
 bool CGameApp::StartUp() {
     if (!OpenGameData(install, &archives, &tables) || !transitions->LoadInstantChangeTable())
         return false;
-    const platform::Menu menu = res::MenuResource(kMainMenuResource);
+    playerSettings.Load(persist::PlayerSettings::DefaultPath());
+    platform::Menu menu = res::MenuResource(kMainMenuResource);
+    // The player's own menu goes before the help.
+    menu.insert(menu.end() - 1, display.Menu());
     window.SetMainMenu(&menu);
+    display.Apply(window.window);
     CreateScriptEngine();
     LoadSystemData();
     SetMenuChecksFromSettings();
@@ -500,6 +512,8 @@ void CGameApp::Shutdown() {
     if (draw.IsFullScreen()) ShowWindowed();
     systemData->SaveSystemData();
     readRecord->SaveReadRecord();
+    display.RememberWindowSize(window.window);
+    if (playerSettings.Changed()) playerSettings.Save();
     for (std::FILE** file : {&traceFile, &lineFramesFile}) {
         if (*file) std::fclose(*file);
         *file = nullptr;

@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/DisplaySettings.h"
 #include "app/TKSApp.h"
 #include "effects/Transitions.h"
+#include "persist/PlayerSettings.h"
 #include "persist/ReadRecord.h"
 #include "persist/SystemData.h"
 #include "platform/NamedMutex.h"
@@ -131,6 +133,9 @@ class CGameApp : public CTKSApp, public CMovieHost, public CExtraHost {
     CModeBgm modeBgm{*this};
     // Two screen-sized pictures in system memory that screens compose into.
     std::array<CDirectDrawSurface, 2> workSurfaces;
+    // The player's own settings, in a file of their own beside the system data.
+    persist::PlayerSettings playerSettings;
+    CDisplaySettings display{playerSettings};
     // The player's settings, kept in the system data.
     persist::SystemData& settings() { return systemData->record; }
 
