@@ -299,6 +299,29 @@ class SdlSystem final : public System {
         SDL_SetWindowPosition(window_, corner.x + left, corner.y + top);
     }
 
+    // A window grown past the screen's edge moves back as far as it can.
+    void KeepOnScreen() {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable) !=
+            0)
+            return;
+        const SDL_Point corner = OuterCorner();
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        int top = 0;
+        int left = 0;
+        int bottom = 0;
+        int right = 0;
+        SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+        const int outerWidth = width + left + right;
+        const int outerHeight = height + top + bottom;
+        const SDL_Point moved{
+            std::clamp(corner.x, usable.x, std::max(usable.x, usable.x + usable.w - outerWidth)),
+            std::clamp(corner.y, usable.y, std::max(usable.y, usable.y + usable.h - outerHeight))};
+        if (moved.x != corner.x || moved.y != corner.y) MoveOuterCorner(moved);
+    }
+
     SDL_Rect DisplayBounds() const {
         SDL_Rect bounds{0, 0, DesktopMode().w, DesktopMode().h};
         SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds);
@@ -340,6 +363,7 @@ class SdlSystem final : public System {
         }
         SDL_SetWindowResizable(window_, free ? SDL_TRUE : SDL_FALSE);
         SDL_SetWindowSize(window_, width, height + WindowBarHeight());
+        KeepOnScreen();
         windowedWidth_ = width;
         windowedHeight_ = height;
         presenter_->SetLayout(false, WindowBarHeight(), presentation_);
