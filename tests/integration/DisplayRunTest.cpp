@@ -27,7 +27,8 @@ std::string ClicksAt(int x, int y, int frames) {
     for (int frame = 30; frame <= frames; frame += 30) {
         const std::string at = "at " + std::to_string(frame);
         const std::string place = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
-        events += at + " mousemove" + place + at + " lbuttonup" + place;
+        events.append(at).append(" mousemove").append(place);
+        events.append(at).append(" lbuttonup").append(place);
     }
     return events;
 }
