@@ -59,8 +59,6 @@ TEST(UserDirsTest, DirectoriesAreMadeOnTheWayAndProbedWithoutLeavingFiles) {
     EXPECT_FALSE(platform::CanWriteIn(dir.Path("missing")));
 
     // A plain file stands where a directory should be.
-    std::filesystem::create_directories(dir.Path("f"));
-    std::filesystem::remove(dir.Path("f"));
     {
         std::FILE* f = std::fopen(dir.Path("f").c_str(), "wb");
         std::fclose(f);
