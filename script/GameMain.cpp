@@ -220,6 +220,7 @@ void CGameMain::AfterStop(StepCode code) {
         case StepCode::ClickWait:
             MarkRead();
             AdjustSkipAtWait();
+            if (onClickWait) onClickWait(engine_.State(), flags.revealRestart);
             return StartWait(code);
         case StepCode::TimedWait:
             // Skip mode does not wait on timers: the story goes on with the next line.
@@ -449,7 +450,8 @@ void CGameMain::RequestAction(StoryAction action) {
 }
 
 void CGameMain::CarryOutAction(StoryAction action) {
-    if (sceneReplay && (action == StoryAction::Save || action == StoryAction::Load)) {
+    if (sceneReplay && (action == StoryAction::Save || action == StoryAction::Load ||
+                        action == StoryAction::QuickSave || action == StoryAction::QuickLoad)) {
         ErrorLog().Log("CGameMain: no save or load during a scene replay");
         return;
     }
@@ -480,6 +482,12 @@ void CGameMain::CarryOutAction(StoryAction action) {
         case StoryAction::Save:
         case StoryAction::Load:
             return OpenSaveLoad(action);
+        case StoryAction::QuickSave:
+            QuickSave();
+            return;
+        case StoryAction::QuickLoad:
+            QuickLoad();
+            return;
         default:
             ErrorLog().Log("CGameMain: %s is not available yet (action %d)", ActionName(action),
                            static_cast<int>(action));
