@@ -14,9 +14,9 @@
 void CGameApp::ChooseDataDirectory() {
     const bool writable =
         !StoryOptions().readOnlyInstall && platform::CanWriteIn(install.installPath);
-    const std::string dataHome = platform::DataHome();
+    const std::string playerData = platform::PlayerDataDirectory();
     const persist::DataDirectoryChoice choice = persist::ChooseDataDirectory(
-        install.installPath, writable, platform::Utf8ToSjis(dataHome).value_or(dataHome));
+        install.installPath, writable, platform::Utf8ToSjis(playerData).value_or(playerData));
     dataDirectory = choice.path;
     if (!choice.redirected) return;
     const std::string shown = platform::NativePath(choice.path);
@@ -33,7 +33,7 @@ void CGameApp::ChooseDataDirectory() {
 
 void CGameApp::StartComforts(platform::Menu& menu) {
     CPlayerComforts::AddMenuItems(menu);
-    comforts = std::make_unique<CPlayerComforts>(persist::CPlayerSettings::DefaultPath(),
+    comforts = std::make_unique<CPlayerComforts>(persist::PlayerSettings::DefaultPath(),
                                                  platform::ConnectSpeechDispatcher);
     comforts->Load();
 }

@@ -20,13 +20,13 @@ constexpr TargetCommand kTargetCommands[] = {
 }  // namespace
 
 CPlayerComforts::CPlayerComforts(std::string settingsPath, script::SpeechConnector connect)
-    : settings_(std::move(settingsPath)), speech_(std::move(connect)) {}
+    : settingsPath_(std::move(settingsPath)), speech_(std::move(connect)) {}
 
 void CPlayerComforts::Load() {
-    settings_.Load();
+    settings_.Load(settingsPath_);
     pageText_.target = script::PageTextTargetNamed(settings_.Text(kPageTextKey, "off"));
     // Without a service this time the setting stays, so that speech comes back when one runs.
-    if (settings_.Number(kSpeechKey, 0) == 1) speech_.SetOn(true);
+    if (settings_.Switch(kSpeechKey, false)) speech_.SetOn(true);
 }
 
 void CPlayerComforts::AddMenuItems(platform::Menu& menu) {
@@ -65,6 +65,6 @@ void CPlayerComforts::SetPageText(script::PageTextTarget target) {
 void CPlayerComforts::SetSpeech(bool on) {
     // A service that cannot be reached leaves the setting off.
     const bool nowOn = speech_.SetOn(on) && on;
-    settings_.SetNumber(kSpeechKey, nowOn ? 1 : 0);
+    settings_.SetSwitch(kSpeechKey, nowOn);
     settings_.Save();
 }

@@ -12,7 +12,7 @@
 
 class CPlayerComforts {
   public:
-    // `settingsPath`: the player's settings file; `connect`: the speech service.
+    // `settingsPath`: the player's settings file (native); `connect`: the speech service.
     CPlayerComforts(std::string settingsPath, script::SpeechConnector connect);
 
     // Reads the settings; the speech connects when it was left on.
@@ -33,7 +33,8 @@ class CPlayerComforts {
     void SetPageText(script::PageTextTarget target);
     void SetSpeech(bool on);
 
-    persist::CPlayerSettings settings_;
+    std::string settingsPath_;
+    persist::PlayerSettings settings_;
     script::CPageFollower follower_;
     script::CPageTextOutput pageText_;
     script::CPageSpeech speech_;

@@ -32,18 +32,18 @@ void CopyFolder(std::string_view from, std::string_view to, std::string_view fol
 
 }  // namespace
 
-std::string RedirectedDataDirectory(std::string_view dataHome, std::string_view installPath) {
-    std::string path(dataHome);
+std::string RedirectedDataDirectory(std::string_view playerData, std::string_view installPath) {
+    std::string path(playerData);
     if (path.empty() || !IsSeparator(path.back())) path += '/';
-    return path + "vesperine/" + std::string(GameName(installPath)) + "/";
+    return path + std::string(GameName(installPath)) + "/";
 }
 
 DataDirectoryChoice ChooseDataDirectory(std::string_view installPath, bool installWritable,
-                                        std::string_view dataHome) {
+                                        std::string_view playerData) {
     if (installWritable) return {std::string(installPath), false, false};
-    DataDirectoryChoice choice{RedirectedDataDirectory(dataHome, installPath), true, false};
+    DataDirectoryChoice choice{RedirectedDataDirectory(playerData, installPath), true, false};
     if (platform::DirectoryExists(choice.path)) return choice;
-    platform::CreateDirectories(platform::NativePath(choice.path));
+    platform::MakeDirectories(platform::NativePath(choice.path));
     choice.created = true;
     for (const std::string_view folder : {"sys\\", "save\\"})
         CopyFolder(installPath, choice.path, folder);

@@ -11,31 +11,32 @@
 namespace platform {
 namespace {
 
-std::string FromEnvironment(const char* variable, const char* underHome) {
-    if (const char* value = std::getenv(variable); value && *value) return value;
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + underHome;
-    return "/tmp";
+// $NAME when it is set to an absolute path (the rules ignore relative ones), else ~/fallback.
+std::string BaseDirectory(const char* name, const char* fallback) {
+    if (const char* value = std::getenv(name); value && value[0] == '/') return value;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/" + fallback;
+    return std::string("/tmp/") + fallback;
 }
 
 }  // namespace
 
-std::string ConfigHome() {
-    return FromEnvironment("XDG_CONFIG_HOME", "/.config");
+std::string PlayerConfigDirectory() {
+    return BaseDirectory("XDG_CONFIG_HOME", ".config") + "/vesperine/";
 }
 
-std::string DataHome() {
-    return FromEnvironment("XDG_DATA_HOME", "/.local/share");
+std::string PlayerDataDirectory() {
+    return BaseDirectory("XDG_DATA_HOME", ".local/share") + "/vesperine/";
 }
 
-bool CreateDirectories(std::string_view nativePath) {
-    const std::string path(nativePath);
-    for (size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        ::mkdir(path.substr(0, slash).c_str(), 0755);
+bool MakeDirectories(const std::string& nativePath) {
+    for (size_t slash = nativePath.find('/', 1); slash != std::string::npos;
+         slash = nativePath.find('/', slash + 1)) {
+        ::mkdir(nativePath.substr(0, slash).c_str(), 0755);
     }
-    ::mkdir(path.c_str(), 0755);
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    ::mkdir(nativePath.c_str(), 0755);
+    struct stat st;
+    return ::stat(nativePath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool CanWriteIn(std::string_view enginePath) {

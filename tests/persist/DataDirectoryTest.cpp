@@ -11,30 +11,31 @@ namespace {
 
 TEST(DataDirectoryTest, TheRedirectedDirectoryIsNamedAfterTheGameDirectory) {
     struct Case {
-        const char* dataHome;
+        const char* playerData;
         const char* install;
         const char* expected;
     };
     const Case cases[] = {
-        {"/home/p/.local/share", "/opt/games/Vesperine/",
+        {"/home/p/.local/share/vesperine/", "/opt/games/Vesperine/",
          "/home/p/.local/share/vesperine/Vesperine/"},
-        {"/d/", "C:\\GAMES\\VESP\\", "/d/vesperine/VESP/"},
-        {"/d", "/opt/game//", "/d/vesperine/game/"},
-        {"/d", "/", "/d/vesperine/game/"},
-        {"/d", "./", "/d/vesperine/game/"},
+        {"/d/vesperine/", "C:\\GAMES\\VESP\\", "/d/vesperine/VESP/"},
+        {"/d/vesperine", "/opt/game//", "/d/vesperine/game/"},
+        {"/d/vesperine/", "/", "/d/vesperine/game/"},
+        {"/d/vesperine/", "./", "/d/vesperine/game/"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.expected, persist::RedirectedDataDirectory(c.dataHome, c.install)) << c.install;
+        EXPECT_EQ(c.expected, persist::RedirectedDataDirectory(c.playerData, c.install))
+            << c.install;
     }
 }
 
 TEST(DataDirectoryTest, AWritableGameDirectoryKeepsThePlayersFiles) {
     ToolSandbox box;
     const std::string install = box.Path("game") + "/";
-    const auto choice = persist::ChooseDataDirectory(install, true, box.Path("data"));
+    const auto choice = persist::ChooseDataDirectory(install, true, box.Path("data/vesperine"));
     EXPECT_EQ(install, choice.path);
     EXPECT_FALSE(choice.redirected);
-    EXPECT_FALSE(std::filesystem::exists(box.Path("data")));
+    EXPECT_FALSE(std::filesystem::exists(box.Path("data/vesperine")));
 }
 
 TEST(DataDirectoryTest, AReadOnlyGameIsRedirectedOnceWithItsFilesCopied) {
@@ -43,7 +44,7 @@ TEST(DataDirectoryTest, AReadOnlyGameIsRedirectedOnceWithItsFilesCopied) {
     box.WriteFile("game/save/File3.sav", "slot three");
     const std::string install = box.Path("game") + "/";
 
-    const auto first = persist::ChooseDataDirectory(install, false, box.Path("data"));
+    const auto first = persist::ChooseDataDirectory(install, false, box.Path("data/vesperine"));
     EXPECT_EQ(box.Path("data/vesperine/game") + "/", first.path);
     EXPECT_TRUE(first.redirected);
     EXPECT_TRUE(first.created);
@@ -52,7 +53,7 @@ TEST(DataDirectoryTest, AReadOnlyGameIsRedirectedOnceWithItsFilesCopied) {
 
     // Later runs keep the player's own copies, whatever the game directory holds.
     box.WriteFile("data/vesperine/game/sys/system.dat", "played on");
-    const auto again = persist::ChooseDataDirectory(install, false, box.Path("data"));
+    const auto again = persist::ChooseDataDirectory(install, false, box.Path("data/vesperine"));
     EXPECT_EQ(first.path, again.path);
     EXPECT_TRUE(again.redirected);
     EXPECT_FALSE(again.created);

@@ -19,7 +19,7 @@ const char* const kStory =
     "風の音。<KW>\n"
     "#\n";
 
-constexpr const char* kSettings = "config/vesperine/settings.ini";
+constexpr const char* kSettings = "config/vesperine/settings.txt";
 
 class PageTextRunTest : public StoryRun {
   protected:
@@ -59,16 +59,16 @@ TEST_F(PageTextRunTest, SpeechWithoutAServiceSaysSoAndStaysOff) {
     std::vector<std::string> boxes = LogLines(box_.Lines("log.txt"), "msgbox");
     ASSERT_EQ(1u, boxes.size());
     EXPECT_NE(std::string::npos, boxes[0].find("speech-dispatcher")) << boxes[0];
-    EXPECT_EQ("speech=0\n", box_.ReadFile(kSettings));
+    EXPECT_EQ("speech=off\n", box_.ReadFile(kSettings));
 
     // Left on by hand in the settings file: the start says so, and the story plays on.
-    box_.WriteFile(kSettings, "speech=1\n");
+    box_.WriteFile(kSettings, "speech=on\n");
     ASSERT_EQ(0, PlayStory("").exitCode);
     boxes = LogLines(box_.Lines("log.txt"), "msgbox");
     ASSERT_EQ(1u, boxes.size());
     EXPECT_NE(std::string::npos, boxes[0].find("speech-dispatcher")) << boxes[0];
     EXPECT_TRUE(Logged("CGameMain: the story ends"));
-    EXPECT_EQ("speech=1\n", box_.ReadFile(kSettings)) << "kept for when a service runs";
+    EXPECT_EQ("speech=on\n", box_.ReadFile(kSettings)) << "kept for when a service runs";
     ::unsetenv("SPEECHD_ADDRESS");
 }
 

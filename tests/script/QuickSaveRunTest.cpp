@@ -39,7 +39,7 @@ class QuickSaveRunTest : public StoryRun {
         game.scriptFiles = {{"num.csv", "name,init,min,max\na,0,0,9\n"}, {"pages.txt", kPages}};
         game.Write(box_.Dir() / "game");
         // Every page is logged as it shows, through the clipboard.
-        box_.WriteFile("config/vesperine/settings.ini", "page_text=clipboard\n");
+        box_.WriteFile("config/vesperine/settings.txt", "page_text=clipboard\n");
     }
     // The pages the log shows, in order.
     std::vector<std::string> PagesShown() const {

@@ -24,6 +24,7 @@ std::string ToolPath() {
 ToolSandbox::ToolSandbox() {
     std::filesystem::create_directory(Dir() / "config");
     std::filesystem::create_directory(Dir() / "run");
+    std::filesystem::create_directory(Dir() / "data");
 }
 
 void ToolSandbox::EnterEnvironment() const {
