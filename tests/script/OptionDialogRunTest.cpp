@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,12 +29,11 @@ const char* const kStory =
     "#\n";
 
 // The dialog's places on the screen.
-constexpr int kSoundTabX = 455, kTabsY = 100;
-constexpr int kUpdateX = 190, kCancelX = 305, kDefaultsX = 420, kButtonsY = 515;
-constexpr int kMusicTrackY = 140;
-constexpr int kTrackLeft = 160, kTrackWidth = 260;
+constexpr int kSoundTabX = 429, kTabsY = 104;
+constexpr int kUpdateX = 192, kCancelX = 310, kDefaultsX = 428, kButtonsY = 468;
+constexpr int kMusicTrackX = 290, kMusicTrackY = 148;
 // A place inside the dialog's window that no control covers.
-constexpr int kInsideX = 640, kInsideY = 400;
+constexpr int kInsideX = 600, kInsideY = 400;
 
 // A click at `frame`: the pointer moves there, the button goes down, then up.
 std::string Click(int frame, int x, int y) {
@@ -112,6 +112,100 @@ TEST_F(OptionDialogRunTest, OpensOnTheKeyAndOnTheMenuCommandAndClosesOnEscape) {
     EXPECT_FALSE(DialogShown(shots[2])) << "Esc closes it";
     EXPECT_TRUE(DialogShown(shots[3])) << "the menu's command opens it";
     EXPECT_FALSE(DialogShown(shots[4]));
+}
+
+// Moving the music's track bar and pressing "更新" lowers the looping music at once by 0.7 dB a
+// step, while it plays.
+TEST_F(OptionDialogRunTest, TheMusicTrackBarLowersAPlayingSoundByTheSettingsDecibels) {
+    Run("at 30 keyup C\n" + Click(40, kSoundTabX, kTabsY) + Click(50, kMusicTrackX, kMusicTrackY) +
+            Click(60, kUpdateX, kButtonsY),
+        120, {}, {"--audio-out", "out.wav"});
+    const auto record = Record();
+    ASSERT_TRUE(record);
+    const int level = record->bgmVolume;
+    ASSERT_GT(level, 20) << "the click lands inside the track bar";
+    ASSERT_LT(level, 80);
+    const std::string wav = box_.ReadFile("out.wav");
+    const double before = Rms(wav, 0.4, 0.9), after = Rms(wav, 2.5, 3.5);
+    ASSERT_GT(before, 1000) << "the music plays";
+    EXPECT_NEAR(-0.7 * level, 20 * std::log10(after / before), 0.3);
+}
+
+// The frame from which the page's text in the window no longer grows, counted from `first`.
+int FramesToReveal(const std::vector<platform::RgbPicture>& shots, int first, int step) {
+    const auto white = [](const platform::RgbPicture& shot) {
+        int count = 0;
+        for (int y = 463; y < 520; ++y) {
+            for (int x = 28; x < 700; ++x) {
+                const std::uint32_t p = shot.At(x, y);
+                if ((p >> 16) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200) ++count;
+            }
+        }
+        return count;
+    };
+    const int full = white(shots.back());
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        if (white(shots[i]) == full) return first + static_cast<int>(i) * step;
+    }
+    return -1;
+}
+
+std::vector<int> ShotFrames(int from, int count, int step) {
+    std::vector<int> frames;
+    for (int i = 0; i < count; ++i) frames.push_back(from + i * step);
+    return frames;
+}
+
+// The text speed set from the keyboard (page 2, the focus on its track bar, ten steps right,
+// Enter) makes the next page reveal at 200 ms a character instead of 60.
+TEST_F(OptionDialogRunTest, ASlowerTextSpeedMakesThePageTakeLongerToReveal) {
+    constexpr int kStep = 3;
+    const auto quick = Run("at 40 lbuttonup 400 300\n", 150, ShotFrames(41, 35, kStep));
+    const int quickFrames = FramesToReveal(quick, 41, kStep) - 40;
+
+    std::string keys = "at 20 keyup C\n" + Key(25, "RIGHT");
+    int frame = 28;
+    for (int i = 0; i < 3; ++i, frame += 3) keys += Key(frame, "TAB");
+    for (int i = 0; i < 10; ++i, frame += 3) keys += Key(frame, "RIGHT");
+    keys += Key(frame, "RETURN");
+    const auto slow = Run(keys + "at 80 lbuttonup 400 300\n", 190, ShotFrames(81, 35, kStep));
+    const int slowFrames = FramesToReveal(slow, 81, kStep) - 80;
+    const auto record = Record();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(10, record->textSpeed);
+    // Ten characters: 600 ms (18 frames) at the default speed 3, 2000 ms (60 frames) at 10.
+    EXPECT_NEAR(18, quickFrames, kStep + 1);
+    EXPECT_NEAR(60, slowFrames, kStep + 1);
+}
+
+// "初期値" then "取り消し" leaves the player's file byte for byte; "初期値" then "更新" writes the
+// defaults with the progress kept.
+TEST_F(OptionDialogRunTest, CancelLeavesSystemDatByteForByte) {
+    persist::SystemData played;
+    persist::ApplySystemDataDefaults(played, false, {});
+    played.textSpeed = 8;
+    played.bgmVolume = 20;
+    played.seMute = 1;
+    played.extraFlags[1] = 5;
+    const std::vector<std::uint8_t> bytes = persist::EncodeSystemData(played);
+    std::filesystem::create_directories(box_.Dir() / "game" / "sys");
+    const auto write = [&] {
+        box_.WriteFile("game/sys/system.dat", std::string(bytes.begin(), bytes.end()));
+    };
+    const std::string edits = "at 30 keyup C\n" + Click(40, kDefaultsX, kButtonsY) +
+                              Click(50, kSoundTabX, kTabsY) + Click(60, kMusicTrackX, kMusicTrackY);
+    write();
+    Run(edits + Click(70, kCancelX, kButtonsY), 90, {});
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), box_.ReadFile("game/sys/system.dat"));
+
+    write();
+    Run(edits + Click(70, kUpdateX, kButtonsY), 90, {});
+    const auto record = Record();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(3, record->textSpeed);
+    EXPECT_EQ(0, record->seMute);
+    EXPECT_GT(record->bgmVolume, 20) << "the track bar moved after the defaults";
+    EXPECT_EQ(5u, record->extraFlags[1]);
 }
 
 }  // namespace
