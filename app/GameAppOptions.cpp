@@ -15,7 +15,7 @@ void CGameApp::CreateOptionDialog(const SpeakerTable& speakers) {
 void CGameApp::OpenOptionDialog() {
     if (!CanOpenMenuScreen() || !optionDialog) return;
     if (IsRunning(screens.gameMain) && !screens.gameMain->token.IsWaiting()) {
-        gameMain->RequestAction(StoryAction::OptionsFont);
+        TellIfRunning(screens.gameMain, kCommandOtherSettings);
         return;
     }
     for (CAppTask* screen : {screens.saveLoad, screens.title}) {

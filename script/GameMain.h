@@ -249,7 +249,9 @@ class CGameMain : public CAppTask {
     void DrawButtons(CDirectDrawSurface& back);
     message::WindowLook WindowColours() const;
 
-    message::TextOptions TextOptions() const { return script::TextOptionsOf(settings_); }
+    // The player's text options; a page read before is drawn in the read colour when it is on
+    // (GameMainOptions.cpp).
+    message::TextOptions TextOptions() const;
     CDirectDrawSurface* BackBuffer() const;
 
     GameMainServices services_;

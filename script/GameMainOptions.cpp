@@ -44,3 +44,13 @@ void CGameMain::TakeSettings(bool voiceSwitchChanged) {
     // The windows' pictures and texts are drawn again with the new font and colours.
     if (scene_ && InTaskList(*this)) rebuildRequest_ = true;
 }
+
+message::TextOptions CGameMain::TextOptions() const {
+    message::TextOptions options = script::TextOptionsOf(settings_);
+    if (settings_.readColourOn == 1 && engine_.State().readBefore != 0) {
+        const auto& rgb = settings_.readColour;
+        options.colour = rgb[0] | static_cast<std::uint32_t>(rgb[1]) << 8 |
+                         static_cast<std::uint32_t>(rgb[2]) << 16;
+    }
+    return options;
+}
