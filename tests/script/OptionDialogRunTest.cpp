@@ -32,6 +32,7 @@ const char* const kStory =
 constexpr int kSoundTabX = 429, kTabsY = 104;
 constexpr int kUpdateX = 192, kCancelX = 310, kDefaultsX = 428, kButtonsY = 468;
 constexpr int kMusicTrackX = 290, kMusicTrackY = 148;
+constexpr int kBoldX = 415, kBoldY = 178;
 // A place inside the dialog's window that no control covers.
 constexpr int kInsideX = 600, kInsideY = 400;
 
@@ -131,21 +132,23 @@ TEST_F(OptionDialogRunTest, TheMusicTrackBarLowersAPlayingSoundByTheSettingsDeci
     EXPECT_NEAR(-0.7 * level, 20 * std::log10(after / before), 0.3);
 }
 
+// The white pixels of the text in the message window.
+int WhiteText(const platform::RgbPicture& shot) {
+    int count = 0;
+    for (int y = 463; y < 520; ++y) {
+        for (int x = 28; x < 700; ++x) {
+            const std::uint32_t p = shot.At(x, y);
+            if ((p >> 16) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200) ++count;
+        }
+    }
+    return count;
+}
+
 // The frame from which the page's text in the window no longer grows, counted from `first`.
 int FramesToReveal(const std::vector<platform::RgbPicture>& shots, int first, int step) {
-    const auto white = [](const platform::RgbPicture& shot) {
-        int count = 0;
-        for (int y = 463; y < 520; ++y) {
-            for (int x = 28; x < 700; ++x) {
-                const std::uint32_t p = shot.At(x, y);
-                if ((p >> 16) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200) ++count;
-            }
-        }
-        return count;
-    };
-    const int full = white(shots.back());
+    const int full = WhiteText(shots.back());
     for (std::size_t i = 0; i < shots.size(); ++i) {
-        if (white(shots[i]) == full) return first + static_cast<int>(i) * step;
+        if (WhiteText(shots[i]) == full) return first + static_cast<int>(i) * step;
     }
     return -1;
 }
@@ -176,6 +179,19 @@ TEST_F(OptionDialogRunTest, ASlowerTextSpeedMakesThePageTakeLongerToReveal) {
     // Ten characters: 600 ms (18 frames) at the default speed 3, 2000 ms (60 frames) at 10.
     EXPECT_NEAR(18, quickFrames, kStep + 1);
     EXPECT_NEAR(60, slowFrames, kStep + 1);
+}
+
+// "太字" checked and "更新" pressed, the page on the screen is drawn bold at once; "取り消し"
+// leaves it as it was.
+TEST_F(OptionDialogRunTest, UpdateRedrawsTheShownPageWithTheNewFont) {
+    const std::string check = "at 30 keyup C\n" + Click(40, kBoldX, kBoldY);
+    const auto cancelled = Run(check + Click(50, kCancelX, kButtonsY), 70, {25, 65});
+    const auto updated = Run(check + Click(50, kUpdateX, kButtonsY), 70, {65});
+    ASSERT_EQ(2u, cancelled.size());
+    ASSERT_EQ(1u, updated.size());
+    ASSERT_GT(WhiteText(cancelled[0]), 50) << "the page shows";
+    EXPECT_EQ(WhiteText(cancelled[0]), WhiteText(cancelled[1]));
+    EXPECT_GT(WhiteText(updated[0]), WhiteText(cancelled[1]) + 20);
 }
 
 // "初期値" then "取り消し" leaves the player's file byte for byte; "初期値" then "更新" writes the
