@@ -244,6 +244,16 @@ void COptionDialog::Step(int step) {
     }
 }
 
+// The colour chooser on the focused colour: the read colour's button, or the speaker selected.
+std::optional<OptionDialogAction> COptionDialog::ColourChooser() const {
+    if (focus == OptionControl::ReadColourButton && work.readColourOn != 0)
+        return OptionDialogAction{OptionDialogRequest::ChooseColour, focus, 0, ReadColour()};
+    if (focus == OptionControl::SpeakerList && speaker >= 0 && speaker < SpeakerRows())
+        return OptionDialogAction{OptionDialogRequest::ChooseColour, focus, speaker,
+                                  work.speakerColour[static_cast<std::size_t>(speaker)]};
+    return std::nullopt;
+}
+
 OptionDialogAction COptionDialog::Key(std::uint32_t key, bool shift) {
     switch (key) {
         case platform::VK_TAB:
@@ -259,12 +269,14 @@ OptionDialogAction COptionDialog::Key(std::uint32_t key, bool shift) {
             return {};
         case platform::VK_SPACE:
             if (ButtonRequest(focus) != OptionDialogRequest::None) return {ButtonRequest(focus)};
+            if (const auto chooser = ColourChooser()) return *chooser;
             if (!IsTrackBar(focus) &&
                 (FieldOf(work, focus) || focus == OptionControl::SpeakerColours))
                 Set(focus, Value(focus) == 0 ? 1 : 0);
             return {};
         case platform::VK_RETURN:
             if (ButtonRequest(focus) != OptionDialogRequest::None) return {ButtonRequest(focus)};
+            if (const auto chooser = ColourChooser()) return *chooser;
             return {OptionDialogRequest::Update};
         case platform::VK_ESCAPE:
             return {OptionDialogRequest::Cancel};

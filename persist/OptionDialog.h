@@ -5,6 +5,7 @@
 // rules. The keyboard moves a focus through the page's controls as a Windows dialog does. No
 // drawing here: the face (platform::BuildOptionDialog) shows a view of it.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,7 +55,8 @@ class COptionDialog {
     // The speaker list's rows: the names up to the first empty one.
     int SpeakerRows() const;
     // A key of the dialog (a Windows key code, released or held): the focus moves, a control
-    // changes, or the action a button or Enter and Esc ask for.
+    // changes, or the action a button or Enter and Esc ask for (Enter or Space on the read
+    // colour's button or a selected speaker opens the colour chooser on its colour).
     platform::OptionDialogAction Key(std::uint32_t key, bool shift);
     // The controls the focus visits on the page shown, in order.
     std::span<const platform::OptionControl> FocusOrder() const;
@@ -67,6 +69,7 @@ class COptionDialog {
     const std::vector<std::string>& Fonts() const { return fonts_; }
 
   private:
+    std::optional<platform::OptionDialogAction> ColourChooser() const;
     void MoveFocus(int step);
     void Step(int step);
     void FindFont();

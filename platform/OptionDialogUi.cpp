@@ -62,15 +62,25 @@ void OpenChooser(std::uint32_t colourRef, int speaker) {
     chooser.open = true;
 }
 
-// The colour chooser: a small picker that starts on the colour it was opened with.
-void ColourChooser(OptionDialogAction& action) {
+// The colour chooser: a small picker that starts on the colour it was opened with. Enter and Esc
+// (from the view) work as its buttons.
+void ColourChooser(OptionDialogView& view, OptionDialogAction& action) {
+    if (view.openChooser) {
+        const bool speaker = view.openChooser->control == OptionControl::SpeakerList;
+        OpenChooser(view.openChooser->colour, speaker ? view.openChooser->value : -1);
+        view.openChooser.reset();
+    }
     if (chooser.open) {
         ImGui::OpenPopup("色の設定");
         chooser.open = false;
     }
-    if (!ImGui::BeginPopupModal("色の設定", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    const int key = view.chooserKey;
+    view.chooserKey = 0;
+    view.chooserOpen =
+        ImGui::BeginPopupModal("色の設定", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+    if (!view.chooserOpen) return;
     ImGui::ColorPicker3("##colour", chooser.colour, ImGuiColorEditFlags_DisplayRGB);
-    if (ImGui::Button("OK", ImVec2(90, 0))) {
+    if (ImGui::Button("OK", ImVec2(90, 0)) || key == 1) {
         const auto channel = [](float v) {
             return static_cast<std::uint32_t>(std::lround(v * 255.0f));
         };
@@ -84,7 +94,7 @@ void ColourChooser(OptionDialogAction& action) {
         ImGui::CloseCurrentPopup();
     }
     ImGui::SameLine();
-    if (ImGui::Button("キャンセル", ImVec2(90, 0))) ImGui::CloseCurrentPopup();
+    if (ImGui::Button("キャンセル", ImVec2(90, 0)) || key == -1) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }
 
@@ -259,7 +269,7 @@ OptionDialogAction BuildOptionDialog(OptionDialogView& view) {
             FontPage(view, action);
             break;
     }
-    ColourChooser(action);
+    ColourChooser(view, action);
     ImGui::EndChild();
     ImGui::Separator();
     Buttons(view, action);

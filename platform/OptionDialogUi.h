@@ -5,6 +5,7 @@
 // three buttons and every tooltip. It only shows the view and reports what the player asked for;
 // the dialog's logic decides. Texts are UTF-8.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ enum class OptionDialogRequest {
     Set,            // control: a check box (value 0 or 1) or a track bar (its value)
     SpeakerColour,  // value: the speaker's row; colour: the chosen colour
     ReadColour,     // colour: the chosen colour
+    // The colour chooser is to open on `colour` for the read colour or (control SpeakerList) the
+    // speaker of row `value`.
+    ChooseColour,
     Update,
     Cancel,
     Defaults,
@@ -84,6 +88,11 @@ struct OptionDialogView {
     int bgmVolume = 0, seVolume = 0, voiceVolume = 0;
     bool bgmMute = false, seMute = false, voiceMute = false, allMute = false;
     bool lowerMusicDuringVoice = false;
+    // The colour chooser asked for from the keyboard (ChooseColour), and the keyboard in it:
+    // 1 confirms, -1 closes. The face tells whether the chooser shows.
+    std::optional<OptionDialogAction> openChooser;
+    int chooserKey = 0;
+    bool chooserOpen = false;
 };
 
 // The dialog's window at its place over the frame; call inside InFrameUi::Draw.

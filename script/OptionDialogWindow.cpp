@@ -175,6 +175,9 @@ void COptionDialogWindow::Act(const platform::OptionDialogAction& action) {
             return dialog.SetSpeakerColour(action.value, action.colour);
         case OptionDialogRequest::ReadColour:
             return dialog.SetReadColour(action.colour);
+        case OptionDialogRequest::ChooseColour:
+            view_.openChooser = action;
+            return;
         case OptionDialogRequest::Defaults:
             return dialog.Defaults();
         case OptionDialogRequest::Update:
@@ -217,7 +220,11 @@ std::int32_t COptionDialogWindow::WndProc(WindowId, std::uint32_t message, std::
             return 1;
         case platform::WM_KEYUP:
             if (wParam == platform::VK_SHIFT) shift_ = false;
-            Act(dialog.Key(wParam, shift_));
+            if (!view_.chooserOpen) {
+                Act(dialog.Key(wParam, shift_));
+            } else if (wParam == platform::VK_RETURN || wParam == platform::VK_ESCAPE) {
+                view_.chooserKey = wParam == platform::VK_RETURN ? 1 : -1;
+            }
             return 1;
         case platform::WM_CHAR:
         case platform::WM_RBUTTONDOWN:

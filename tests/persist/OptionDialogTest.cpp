@@ -233,4 +233,32 @@ TEST(OptionDialogTest, TheArrowsTurnPagesOnTheTabsAndTheColourButtonWaitsForItsS
     EXPECT_EQ(OptionControl::ReadColourButton, focusAfter(8));
 }
 
+TEST(OptionDialogTest, EnterOnAColourOpensTheChooserOnThatColour) {
+    SystemData record;
+    persist::SetFieldText(record.speakerName[0], "ann");
+    persist::SetFieldText(record.speakerName[1], "bob");
+    record.speakerColour[1] = 0x00FF80;
+    record.readColour = {1, 2, 3};
+    COptionDialog dialog;
+    dialog.Open(record, 2);
+    dialog.focus = OptionControl::SpeakerList;
+    EXPECT_EQ(OptionDialogRequest::Update, dialog.Key(platform::VK_RETURN, false).request)
+        << "no speaker selected yet";
+    dialog.Key(platform::VK_DOWN, false);
+    dialog.Key(platform::VK_DOWN, false);
+    dialog.Key(platform::VK_DOWN, false);
+    EXPECT_EQ(1, dialog.speaker) << "the selection stops at the last row";
+    const platform::OptionDialogAction speaker = dialog.Key(platform::VK_SPACE, false);
+    EXPECT_EQ(OptionDialogRequest::ChooseColour, speaker.request);
+    EXPECT_EQ(1, speaker.value);
+    EXPECT_EQ(0x00FF80u, speaker.colour);
+
+    dialog.Set(OptionControl::ReadColourOn, 1);
+    dialog.focus = OptionControl::ReadColourButton;
+    const platform::OptionDialogAction read = dialog.Key(platform::VK_RETURN, false);
+    EXPECT_EQ(OptionDialogRequest::ChooseColour, read.request);
+    EXPECT_EQ(OptionControl::ReadColourButton, read.control);
+    EXPECT_EQ(0x030201u, read.colour);
+}
+
 }  // namespace
