@@ -26,6 +26,7 @@
 #include "weather/Weather.h"
 
 class CDraw;
+class COptionDialogWindow;
 class CSaveLoadScreen;
 class CTaskList;
 namespace persist {
@@ -155,6 +156,11 @@ class CGameMain : public CAppTask {
 
     // The save/load screen that actions 8 and 9 open; null logs that it is not there.
     CSaveLoadScreen* saveLoad = nullptr;
+    // The option dialog that actions 1-4 open; null logs that it is not there.
+    COptionDialogWindow* options = nullptr;
+    // The settings the option dialog gave back, taken at once (GameMainOptions.cpp): the windows
+    // drawn again; a changed voice switch stops a voice replay.
+    void TakeSettings(bool voiceSwitchChanged);
 
     // Called at each click wait with the play state, whose current window holds the page shown,
     // and whether that window was emptied since the last wait; null does nothing.
@@ -197,6 +203,7 @@ class CGameMain : public CAppTask {
     void Advance();
     void CarryOutAction(StoryAction action);
     void OpenSaveLoad(StoryAction action);
+    void OpenOptions(StoryAction action);
     // Main-task state back to the start of a story (StartStory and a loaded game).
     void ResetTaskState();
     // This story's scene renderer over the play state's picture pool; false without one.
@@ -258,7 +265,9 @@ class CGameMain : public CAppTask {
     void DrawButtons(CDirectDrawSurface& back);
     message::WindowLook WindowColours() const;
 
-    message::TextOptions TextOptions() const { return script::TextOptionsOf(settings_); }
+    // The player's text options; a page read before is drawn in the read colour when it is on
+    // (GameMainOptions.cpp).
+    message::TextOptions TextOptions() const;
     CDirectDrawSurface* BackBuffer() const;
 
     GameMainServices services_;
