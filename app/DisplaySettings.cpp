@@ -1,6 +1,7 @@
 #include "app/DisplaySettings.h"
 
 #include "res/Text.h"
+#include "res/ViewMenu.h"
 
 namespace {
 
@@ -31,18 +32,18 @@ platform::Presentation CDisplaySettings::Presentation() const {
     return p;
 }
 
-platform::MenuItem CDisplaySettings::Menu() const {
+void CDisplaySettings::AddMenuItems(platform::Menu& menu) const {
     const platform::Presentation p = Presentation();
-    return {res::Sjis(u8"表示(&D)"),
-            0,
-            {Item(u8"等倍(800×600)(&1)", kCommandScaleSingle, p.scale == 1),
-             Item(u8"2倍(1600×1200)(&2)", kCommandScaleDouble, p.scale == 2),
-             Item(u8"ウィンドウに合わせる(&W)", kCommandScaleFit, p.scale == 0),
-             {},
-             Item(u8"整数倍で拡大(&I)", kCommandIntegerScale, p.integerScale),
-             Item(u8"なめらかに拡大(&S)", kCommandSmoothScale, p.smooth),
-             {},
-             Item(u8"スクリーンショット(F12)(&P)", kCommandScreenshot, false)}};
+    std::vector<platform::MenuItem>& items = res::ViewMenu(menu).items;
+    if (!items.empty()) items.emplace_back();
+    items.insert(items.end(), {Item(u8"等倍(800×600)(&1)", kCommandScaleSingle, p.scale == 1),
+                               Item(u8"2倍(1600×1200)(&2)", kCommandScaleDouble, p.scale == 2),
+                               Item(u8"ウィンドウに合わせる(&W)", kCommandScaleFit, p.scale == 0),
+                               {},
+                               Item(u8"整数倍で拡大(&I)", kCommandIntegerScale, p.integerScale),
+                               Item(u8"なめらかに拡大(&S)", kCommandSmoothScale, p.smooth),
+                               {},
+                               Item(u8"スクリーンショット(F12)", kCommandScreenshot, false)});
 }
 
 void CDisplaySettings::Apply(platform::WindowId window) const {
@@ -79,6 +80,7 @@ bool CDisplaySettings::Command(platform::WindowId window, std::uint32_t id) {
             return false;
     }
     Apply(window);
+    settings_.Save();
     return true;
 }
 

@@ -17,13 +17,15 @@ class CDisplaySettings {
   public:
     explicit CDisplaySettings(persist::PlayerSettings& settings) : settings_(settings) {}
 
-    // The "表示" menu (Shift-JIS texts), its check marks as the settings have them.
-    platform::MenuItem Menu() const;
+    // Adds the scale, filter and screenshot items to the menu's "表示", their check marks as the
+    // settings have them.
+    void AddMenuItems(platform::Menu& menu) const;
     // The presentation the settings ask for.
     platform::Presentation Presentation() const;
     // Hands the presentation to the platform and sets the menu's check marks.
     void Apply(platform::WindowId window) const;
-    // Acts on a command of the menu's scale and filter items; false for any other id.
+    // Acts on a command of the menu's scale and filter items and keeps the choice in the
+    // settings file; false for any other id.
     bool Command(platform::WindowId window, std::uint32_t id);
     // Keeps the size the player gave the window, when it is the player's to size.
     void RememberWindowSize(platform::WindowId window);

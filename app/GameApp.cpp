@@ -144,9 +144,7 @@ std::int32_t CGameApp::WndProc(WindowId w, std::uint32_t message, std::uint32_t 
 void CGameApp::KeyUp(std::uint32_t key) {
     switch (key) {
         case 'C':
-            if (!CanOpenMenuScreen()) return;
-            TellIfRunning(screens.optionDialog, kCommandOtherSettings);
-            TellIfRunning(screens.gameMain, kCommandOtherSettings);
+            OpenOptionDialog();
             return;
         case 'E':
             RequestExit();
@@ -160,6 +158,10 @@ void CGameApp::KeyUp(std::uint32_t key) {
         case 'T':
             ReturnToTitle();
             return;
+        case platform::VK_F5:
+            return QuickSaveOrLoad(StoryAction::QuickSave, kCommandSave);
+        case platform::VK_F9:
+            return QuickSaveOrLoad(StoryAction::QuickLoad, kCommandLoad);
         case platform::VK_F12:
             SaveScreenshot(window.window, ScreenshotDirectory());
             return;
@@ -209,7 +211,7 @@ void CGameApp::Command(std::uint32_t id) {
             TellIfRunning(screens.gameMain, id);
             return;
         case kCommandOtherSettings:
-            if (CanOpenMenuScreen()) TellIfRunning(screens.optionDialog, id);
+            OpenOptionDialog();
             return;
         case kCommandMessageSkip:
         case kCommandAutoMode:
@@ -222,7 +224,8 @@ void CGameApp::Command(std::uint32_t id) {
             SaveScreenshot(window.window, ScreenshotDirectory());
             return;
         default:
-            display.Command(window.window, id);
+            if (display.Command(window.window, id)) return;
+            if (comforts && comforts->Command(id)) comforts->ShowChecks(MenuChecker());
             return;
     }
 }
@@ -353,22 +356,24 @@ ConfirmAnswer CGameApp::Confirm(const char* textSjis) {
 bool CGameApp::StartUp() {
     if (!OpenGameData(install, &archives, &tables) || !transitions->LoadInstantChangeTable())
         return false;
+    ChooseDataDirectory();
     playerSettings.Load(persist::PlayerSettings::DefaultPath());
     platform::Menu menu = res::MenuResource(kMainMenuResource);
-    // The player's own menu goes before the help.
-    menu.insert(menu.end() - 1, display.Menu());
+    StartComforts(menu);
+    display.AddMenuItems(menu);
     window.SetMainMenu(&menu);
     display.Apply(window.window);
     CreateScriptEngine();
     LoadSystemData();
     SetMenuChecksFromSettings();
+    comforts->ShowChecks(MenuChecker());
     if ((settings().fullScreen != 0) != draw.IsFullScreen()) {
         draw.SetFullScreen(settings().fullScreen != 0);
         UpdateScreenMarks();
     }
     LoadReadRecord();
     tasks.Add(&draw, PriorityPresent);
-    movieSkip = persist::LoadSettingsFile(install.installPath);
+    movieSkip = persist::LoadSettingsFile(dataDirectory);
     for (CDirectDrawSurface& surface : workSurfaces) surface.Create(width, height, kSystemMemory);
     if (!StartFirstScreen()) return false;
     persist::ApplySoundSettings(settings(), channels);
@@ -380,6 +385,7 @@ void CGameApp::CreateScriptEngine() {
     scriptEngine = std::make_unique<CScriptEngine>(scriptFiles.get());
     SpeakerTable speakers;
     if (auto names = archives.script.ReadAll("name.csv")) speakers = ParseSpeakerTable(*names);
+    CreateOptionDialog(speakers);
     scriptEngine->UseTables(tables.variables, tables.icons, std::move(speakers));
     systemData->SetVariables(&scriptEngine->Variables());
     BindChannels(channels, &archives.bgm, &archives.se, &archives.voice);
@@ -398,11 +404,13 @@ void CGameApp::CreateScriptEngine() {
                          .draw = &draw,
                          .tasks = &tasks,
                          .transitions = transitions.get(),
-                         .dataDirectory = install.installPath});
+                         .dataDirectory = dataDirectory});
     gameMain->onStoryEnd = QuitAfterStory;
+    gameMain->onClickWait = std::bind_front(&CPlayerComforts::ClickWait, comforts.get());
     screens.gameMain = gameMain.get();
     saveLoad = std::make_unique<CSaveLoadScreen>(*gameMain, &draw, settings());
     gameMain->saveLoad = saveLoad.get();
+    gameMain->options = optionDialog.get();
     screens.saveLoad = saveLoad.get();
 }
 
@@ -471,12 +479,12 @@ void CGameApp::LoadSystemData() {
     if (auto names = archives.script.ReadAll("name.csv")) {
         systemData->SetSpeakers(ParseSpeakerTable(*names));
     }
-    systemData->SetDataDirectory(install.installPath);
+    systemData->SetDataDirectory(dataDirectory);
     systemData->LoadSystemData();
 }
 
 void CGameApp::LoadReadRecord() {
-    readRecord->SetDataDirectory(install.installPath);
+    readRecord->SetDataDirectory(dataDirectory);
     readRecord->SetScripts(&archives.script);
     if (!readRecord->LoadReadRecord()) {
         ShowError(res::Sjis(u8"既読が初期化されていません"), "ERROR");
@@ -495,12 +503,14 @@ void CGameApp::MainLoop() {
             signalled = true;
             // Asked to end from outside: no question, the normal shutdown writes the files.
             ErrorLog().Log("MainLoop: ending on a termination signal");
+            KeepAutoSave();
             window.DestroyMainWindow();
             platform::Sys().PostQuitMessage(0);
             continue;
         }
         if (!quitRequested) continue;
         if (exitConfirm == ConfirmAnswer::Confirmed) {
+            KeepAutoSave();
             window.DestroyMainWindow();
             platform::Sys().PostQuitMessage(0);
         }

@@ -137,6 +137,8 @@ void CTitleScreen::DrawItem(CDirectDrawSurface& target, int item) {
 void CTitleScreen::EventProc() {
     if (token.StillWaiting()) {
         if (state == TitleState::Quit) Draw(WorkSurface(1), false);
+        // Time spent in a screen over the menu (the option dialog, the load screen) is not idle.
+        idleSince = Now();
         return;
     }
     switch (state) {
@@ -241,7 +243,7 @@ void CTitleScreen::Choose() {
             EnableStoryCommands(false);
             return;
         case kItemLoad:
-            services_.saveLoad.Open(SaveLoadMode::Load, *this);
+            services_.saveLoad.OpenFromTitle(*this);
             state = TitleState::AfterLoadScreen;
             return;
         case kItemGallery:
