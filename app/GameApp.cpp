@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/Screenshot.h"
 #include "base/ErrorLog.h"
 #include "graphics/DirectDrawManager.h"
 #include "persist/SettingsFile.h"
@@ -161,6 +162,9 @@ void CGameApp::KeyUp(std::uint32_t key) {
             return QuickSaveOrLoad(StoryAction::QuickSave, kCommandSave);
         case platform::VK_F9:
             return QuickSaveOrLoad(StoryAction::QuickLoad, kCommandLoad);
+        case platform::VK_F12:
+            SaveScreenshot(window.window, ScreenshotDirectory());
+            return;
         default:
             return;
     }
@@ -216,7 +220,11 @@ void CGameApp::Command(std::uint32_t id) {
         case kCommandAbout:
             platform::Sys().ShowAboutBox(window.window, GameTitle(), res::AboutText());
             return;
+        case kCommandScreenshot:
+            SaveScreenshot(window.window, ScreenshotDirectory());
+            return;
         default:
+            if (display.Command(window.window, id)) return;
             if (comforts && comforts->Command(id)) comforts->ShowChecks(MenuChecker());
             return;
     }
@@ -349,9 +357,12 @@ bool CGameApp::StartUp() {
     if (!OpenGameData(install, &archives, &tables) || !transitions->LoadInstantChangeTable())
         return false;
     ChooseDataDirectory();
+    playerSettings.Load(persist::PlayerSettings::DefaultPath());
     platform::Menu menu = res::MenuResource(kMainMenuResource);
     StartComforts(menu);
+    display.AddMenuItems(menu);
     window.SetMainMenu(&menu);
+    display.Apply(window.window);
     CreateScriptEngine();
     LoadSystemData();
     SetMenuChecksFromSettings();
@@ -511,6 +522,8 @@ void CGameApp::Shutdown() {
     if (draw.IsFullScreen()) ShowWindowed();
     systemData->SaveSystemData();
     readRecord->SaveReadRecord();
+    display.RememberWindowSize(window.window);
+    if (playerSettings.Changed()) playerSettings.Save();
     for (std::FILE** file : {&traceFile, &lineFramesFile}) {
         if (*file) std::fclose(*file);
         *file = nullptr;

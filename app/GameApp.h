@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/DisplaySettings.h"
 #include "app/PlayerComforts.h"
 #include "app/TKSApp.h"
 #include "effects/Transitions.h"
+#include "persist/PlayerSettings.h"
 #include "persist/ReadRecord.h"
 #include "persist/SystemData.h"
 #include "platform/NamedMutex.h"
@@ -135,6 +137,9 @@ class CGameApp : public CTKSApp, public CMovieHost, public CExtraHost {
     CModeBgm modeBgm{*this};
     // Two screen-sized pictures in system memory that screens compose into.
     std::array<CDirectDrawSurface, 2> workSurfaces;
+    // The player's own settings, in a file of their own beside the system data.
+    persist::PlayerSettings playerSettings;
+    CDisplaySettings display{playerSettings};
     // The player's settings, kept in the system data.
     persist::SystemData& settings() { return systemData->record; }
     // Where the player's files go: the install directory, or the player's data directory when

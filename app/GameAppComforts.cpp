@@ -33,8 +33,7 @@ void CGameApp::ChooseDataDirectory() {
 
 void CGameApp::StartComforts(platform::Menu& menu) {
     CPlayerComforts::AddMenuItems(menu);
-    comforts = std::make_unique<CPlayerComforts>(persist::PlayerSettings::DefaultPath(),
-                                                 platform::ConnectSpeechDispatcher);
+    comforts = std::make_unique<CPlayerComforts>(playerSettings, platform::ConnectSpeechDispatcher);
     comforts->Load();
 }
 

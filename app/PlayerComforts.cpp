@@ -19,11 +19,10 @@ constexpr TargetCommand kTargetCommands[] = {
 
 }  // namespace
 
-CPlayerComforts::CPlayerComforts(std::string settingsPath, script::SpeechConnector connect)
-    : settingsPath_(std::move(settingsPath)), speech_(std::move(connect)) {}
+CPlayerComforts::CPlayerComforts(persist::PlayerSettings& settings, script::SpeechConnector connect)
+    : settings_(settings), speech_(std::move(connect)) {}
 
 void CPlayerComforts::Load() {
-    settings_.Load(settingsPath_);
     pageText_.target = script::PageTextTargetNamed(settings_.Text(kPageTextKey, "off"));
     // Without a service this time the setting stays, so that speech comes back when one runs.
     if (settings_.Switch(kSpeechKey, false)) speech_.SetOn(true);

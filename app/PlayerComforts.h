@@ -12,10 +12,11 @@
 
 class CPlayerComforts {
   public:
-    // `settingsPath`: the player's settings file (native); `connect`: the speech service.
-    CPlayerComforts(std::string settingsPath, script::SpeechConnector connect);
+    // `settings`: the player's settings, loaded and shared with the program's other choices;
+    // `connect`: the speech service.
+    CPlayerComforts(persist::PlayerSettings& settings, script::SpeechConnector connect);
 
-    // Reads the settings; the speech connects when it was left on.
+    // Takes the settings; the speech connects when it was left on.
     void Load();
     // The items this adds to the menu.
     static void AddMenuItems(platform::Menu& menu);
@@ -33,8 +34,7 @@ class CPlayerComforts {
     void SetPageText(script::PageTextTarget target);
     void SetSpeech(bool on);
 
-    std::string settingsPath_;
-    persist::PlayerSettings settings_;
+    persist::PlayerSettings& settings_;
     script::CPageFollower follower_;
     script::CPageTextOutput pageText_;
     script::CPageSpeech speech_;

@@ -54,6 +54,19 @@ struct MenuItem {
 // A menu bar: its top-level entries, left to right.
 using Menu = std::vector<MenuItem>;
 
+// How the picture fills the window. `scale` 1 or 2 makes the window's client area that multiple of
+// the picture; 0 leaves the size to the player (`fitWidth` x `fitHeight` to start with, when
+// given). The picture is fitted to the client area, aspect kept, with bands on the other sides;
+// by whole factors only with `integerScale`; `smooth` filters it, else its pixels stay sharp.
+struct Presentation {
+    int scale = 1;
+    int fitWidth = 0;
+    int fitHeight = 0;
+    bool integerScale = false;
+    bool smooth = false;
+    bool operator==(const Presentation&) const = default;
+};
+
 class System {
   public:
     virtual ~System() = default;
@@ -103,6 +116,17 @@ class System {
     // The pixel layout the presenter takes without conversion cost: 555, 565, 888 or 8888; 0
     // when the display offers none of them.
     virtual int DisplayPixelFormat() = 0;
+
+    // The presentation of the picture in the window (full screen fits it the same way).
+    virtual void SetPresentation(WindowId window, const Presentation& presentation) = 0;
+    // The client area's size in window pixels while windowed (below the menu bar).
+    virtual void WindowedClientSize(WindowId window, int* width, int* height) = 0;
+    // A copy of the picture last presented as XRGB pixels, rows top to bottom; false before the
+    // first.
+    virtual bool LastPicture(std::vector<std::uint32_t>* xrgb, int* width, int* height) = 0;
+    // A short line (UTF-8) shown over the picture for `ms` milliseconds; it is no part of the
+    // picture itself.
+    virtual void ShowNotice(WindowId window, std::string_view textUtf8, std::uint32_t ms) = 0;
 
     // The message queue of the user-interface thread.
     virtual bool PeekMessage(Message* out, bool remove) = 0;

@@ -87,6 +87,7 @@ inline constexpr std::uint32_t VK_DELETE = 0x2E;
 inline constexpr std::uint32_t VK_F1 = 0x70;
 inline constexpr std::uint32_t VK_F5 = 0x74;
 inline constexpr std::uint32_t VK_F9 = 0x78;
+inline constexpr std::uint32_t VK_F12 = 0x7B;
 
 // Message-box styles and answers.
 inline constexpr std::uint32_t MB_OK = 0x00000000;

@@ -7,6 +7,7 @@
 #include "effects/Transitions.h"
 #include "platform/WinDefs.h"
 #include "res/Menu.h"
+#include "task/Mouse.h"
 #include "task/TaskHost.h"
 
 namespace {
@@ -61,6 +62,14 @@ std::int32_t PageButtonAt(int x, int y, std::int32_t page, std::int32_t pages) {
     if (Within(y, 17, 42) && page >= 2) return kHoverPreviousPage;
     if (Within(y, 77, 102)) return kHoverReturn;
     return kHoverNone;
+}
+
+std::int32_t CExtraMode::KeyUp(WindowId window, std::uint32_t key, const HitTest& hitTest) {
+    if (MovePointerByKey(window, hitTest, kScreenWidth, kScreenHeight, kHoverNone, key)) return 1;
+    const std::int32_t at = platform::MakeLParam(Mouse().x, Mouse().y);
+    if (key == platform::VK_RETURN) return WndProc(window, platform::WM_LBUTTONUP, 0, at);
+    if (key == platform::VK_ESCAPE) return WndProc(window, platform::WM_RBUTTONUP, 0, at);
+    return 0;
 }
 
 CExtraMode::CExtraMode(CExtraHost& host, const char* eventProcName, const char* className)

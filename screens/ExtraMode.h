@@ -8,6 +8,7 @@
 
 #include "graphics/DirectDrawSurface.h"
 #include "task/AppTask.h"
+#include "task/KeyNavigation.h"
 
 class CArchive;
 class CExtraTables;
@@ -94,6 +95,9 @@ class CExtraMode : public CAppTask {
     // Draws the whole `item` at (x, y) with `blendMode`, or half-way to white while hovered.
     void DrawItem(CDirectDrawSurface& target, int x, int y, CDirectDrawSurface& item, bool hovered,
                   int blendMode);
+    // The keyboard on a page: the arrows move the pointer over what `hitTest` reaches, Enter
+    // clicks where it stands and Escape right-clicks; what the mode's window procedure answers.
+    std::int32_t KeyUp(WindowId window, std::uint32_t key, const HitTest& hitTest);
     static int PointerX(std::int32_t lParam);
     static int PointerY(std::int32_t lParam);
 

@@ -109,7 +109,7 @@ void CModeBgm::StopChannel() {
     channel.Close();
 }
 
-std::int32_t CModeBgm::WndProc(WindowId, std::uint32_t message, std::uint32_t,
+std::int32_t CModeBgm::WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
                                std::int32_t lParam) {
     if (token.IsWaiting()) return 0;
     switch (message) {
@@ -125,6 +125,8 @@ std::int32_t CModeBgm::WndProc(WindowId, std::uint32_t message, std::uint32_t,
             if (state != BgmState::Page) return 0;
             state = returnMode == 1 ? BgmState::FadeBack : BgmState::End;
             return 1;
+        case platform::WM_KEYUP:
+            return KeyUp(window, wParam, &CModeBgm::HitTest);
         default:
             return 0;
     }

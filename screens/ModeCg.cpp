@@ -173,7 +173,8 @@ std::int32_t CModeCg::PageClick() {
     return 1;
 }
 
-std::int32_t CModeCg::WndProc(WindowId, std::uint32_t message, std::uint32_t, std::int32_t lParam) {
+std::int32_t CModeCg::WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
+                              std::int32_t lParam) {
     if (token.IsWaiting()) return 0;
     switch (message) {
         case platform::WM_MOUSEMOVE:
@@ -192,6 +193,9 @@ std::int32_t CModeCg::WndProc(WindowId, std::uint32_t message, std::uint32_t, st
             if (state != CgState::Viewing) return 0;
             BackToPage();
             return 1;
+        case platform::WM_KEYUP:
+            return KeyUp(window, wParam,
+                         [this](int x, int y) { return HitTest(x, y, page, pages); });
         default:
             return 0;
     }

@@ -149,7 +149,7 @@ std::int32_t CModeScene::Click() {
     }
 }
 
-std::int32_t CModeScene::WndProc(WindowId, std::uint32_t message, std::uint32_t,
+std::int32_t CModeScene::WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
                                  std::int32_t lParam) {
     if (token.IsWaiting()) return 0;
     switch (message) {
@@ -162,6 +162,9 @@ std::int32_t CModeScene::WndProc(WindowId, std::uint32_t message, std::uint32_t,
             if (state != SceneState::Page) return 0;
             state = returnMode == 1 ? SceneState::FadeBack : SceneState::End;
             return 1;
+        case platform::WM_KEYUP:
+            return KeyUp(window, wParam,
+                         [this](int x, int y) { return HitTest(x, y, page, pages); });
         default:
             return 0;
     }

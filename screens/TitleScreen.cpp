@@ -8,6 +8,7 @@
 #include "script/GameMain.h"
 #include "script/SaveLoadScreen.h"
 #include "sound/SoundChannels.h"
+#include "task/KeyNavigation.h"
 #include "task/Mouse.h"
 #include "task/TaskList.h"
 
@@ -81,7 +82,7 @@ int CTitleScreen::ItemAt(int x, int y) {
     return -1;
 }
 
-std::int32_t CTitleScreen::WndProc(WindowId, std::uint32_t message, std::uint32_t,
+std::int32_t CTitleScreen::WndProc(WindowId, std::uint32_t message, std::uint32_t wParam,
                                    std::int32_t lParam) {
     if (token.IsWaiting()) return 0;
     const auto position = static_cast<std::uint32_t>(lParam);
@@ -93,8 +94,20 @@ std::int32_t CTitleScreen::WndProc(WindowId, std::uint32_t message, std::uint32_
         hover = ItemAt(static_cast<int>(platform::LowWord(position)),
                        static_cast<int>(platform::HighWord(position)));
         state = TitleState::Chosen;
+    } else if (message == platform::WM_KEYUP && state == TitleState::Menu) {
+        KeyUp(wParam);
     }
     return 0;
+}
+
+// The arrows move the pointer from item to item; Enter takes the item under it.
+void CTitleScreen::KeyUp(std::uint32_t key) {
+    if (key == platform::VK_RETURN) {
+        hover = ItemAt(static_cast<int>(Mouse().x), static_cast<int>(Mouse().y));
+        if (hover >= 0) state = TitleState::Chosen;
+        return;
+    }
+    MovePointerByKey(services_.window, &CTitleScreen::ItemAt, kScreenWidth, kScreenHeight, -1, key);
 }
 
 void CTitleScreen::Draw(CDirectDrawSurface& target, bool force) {

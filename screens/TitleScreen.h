@@ -108,6 +108,7 @@ class CTitleScreen : public CAppTask {
     void AfterLogo();
     void PlayMusic();
     void Choose();
+    void KeyUp(std::uint32_t key);
     void OpenExtraMode();
     // Starts the in-game main task on `script` and waits for it; false (back to the menu) when
     // the script cannot be loaded.

@@ -11,6 +11,8 @@
 #include "res/Menu.h"
 #include "res/Text.h"
 #include "script/GameMain.h"
+#include "task/KeyNavigation.h"
+#include "task/Mouse.h"
 #include "task/TaskHost.h"
 
 namespace {
@@ -99,6 +101,13 @@ int CSaveLoadScreen::SlotAt(int x, int y) {
         if (Inside(x, y, kSlots[place].x, kSlots[place].y, kSlotWidth, kSlotHeight)) return place;
     }
     return -1;
+}
+
+int CSaveLoadScreen::TargetAt(int x, int y) {
+    const int place = SlotAt(x, y);
+    if (place >= 0) return place + 1;
+    const SaveLoadButton button = ButtonAt(x, y);
+    return button == SaveLoadButton::None ? 0 : kSlotsPerPage + static_cast<int>(button);
 }
 
 SaveLoadButton CSaveLoadScreen::ButtonAt(int x, int y) {
@@ -297,6 +306,12 @@ std::int32_t CSaveLoadScreen::WndProc(WindowId, std::uint32_t message, std::uint
             if (wParam == platform::VK_ESCAPE) Close();
             if (wParam == platform::VK_LEFT || wParam == platform::VK_PRIOR) ShowPage(page - 1);
             if (wParam == platform::VK_RIGHT || wParam == platform::VK_NEXT) ShowPage(page + 1);
+            // Up and Down move the pointer over the slots and buttons, Enter clicks there.
+            if (wParam == platform::VK_UP || wParam == platform::VK_DOWN)
+                MovePointerByKey(Owner(), &CSaveLoadScreen::TargetAt, kScreenWidth, kScreenHeight,
+                                 0, wParam);
+            if (wParam == platform::VK_RETURN)
+                Click(static_cast<int>(Mouse().x), static_cast<int>(Mouse().y));
             return 1;
         default:
             return 0;

@@ -49,6 +49,8 @@ class CSaveLoadScreen : public CAppTask {
     // The slot place on the page (0 to 4) at the point, or -1.
     static int SlotAt(int x, int y);
     static SaveLoadButton ButtonAt(int x, int y);
+    // What a click at (x, y) reaches: 1 to 5 a slot, above them a button, 0 nothing.
+    static int TargetAt(int x, int y);
     // The slot number of a place on page `page`.
     static int SlotNumber(int page, int place) { return page * kSlotsPerPage + place + 1; }
 

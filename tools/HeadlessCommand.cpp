@@ -114,6 +114,17 @@ int HeadlessCommand(const ToolArgs& args) {
             if (!ParseSize(v, &options.desktopWidth, &options.desktopHeight)) {
                 return UsageError("headless: --desktop needs WIDTHxHEIGHT");
             }
+        } else if (a == "--scale") {
+            int scale = 0;
+            if (!ParsePositive(v, &scale) || scale > 8)
+                return UsageError("headless: --scale needs a whole number from 1 to 8");
+            options.windowWidth = 800 * scale;
+            options.windowHeight = 600 * scale;
+        } else if (a == "--window") {
+            if (!ParseSize(v, &options.windowWidth, &options.windowHeight) ||
+                options.windowWidth > 8192 || options.windowHeight > 8192) {
+                return UsageError("headless: --window needs WIDTHxHEIGHT (8192 at most)");
+            }
         } else if (a == "--log") {
             options.logPath = v;
         } else if (a == "--audio-out") {

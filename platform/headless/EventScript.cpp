@@ -131,6 +131,12 @@ std::uint32_t VirtualKeyByName(std::string_view name) {
         char c = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return static_cast<std::uint32_t>(c);
     }
+    // The function keys F1 to F12.
+    int number = 0;
+    if (name.size() > 1 && name[0] == 'F' && ParseInt(name.substr(1), &number) && number >= 1 &&
+        number <= 12) {
+        return VK_F1 + static_cast<std::uint32_t>(number - 1);
+    }
     return 0;
 }
 

@@ -70,6 +70,13 @@ void HeadlessSystem::QueueEvent(const ScriptedEvent& event) {
     if (event.hasPosition) {
         mouseX_ = event.x;
         mouseY_ = event.y;
+        if (Windowed()) {
+            const ViewRect view = View();
+            mouseX_ = WindowToPicture(event.x, view.x, view.w, screenWidth_);
+            mouseY_ = WindowToPicture(event.y, view.y, view.h, screenHeight_);
+            m.lParam = MakeLParam(static_cast<std::uint32_t>(mouseX_),
+                                  static_cast<std::uint32_t>(mouseY_));
+        }
     }
     switch (event.message) {
         case WM_LBUTTONDOWN:
@@ -99,7 +106,10 @@ void HeadlessSystem::QueueEvent(const ScriptedEvent& event) {
 void HeadlessSystem::WarpCursor(WindowId window, int x, int y) {
     mouseX_ = x;
     mouseY_ = y;
-    WriteLogLine("cursor\t" + std::to_string(x) + "\t" + std::to_string(y));
+    const ViewRect view = View();
+    const int windowX = Windowed() ? PictureToWindow(x, view.x, view.w, screenWidth_) : x;
+    const int windowY = Windowed() ? PictureToWindow(y, view.y, view.h, screenHeight_) : y;
+    WriteLogLine("cursor\t" + std::to_string(windowX) + "\t" + std::to_string(windowY));
     queue_.Post({window, WM_MOUSEMOVE, buttons_,
                  MakeLParam(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y))});
 }
@@ -107,19 +117,47 @@ void HeadlessSystem::WarpCursor(WindowId window, int x, int y) {
 void HeadlessSystem::FrameEnd() {
     WriteLogLine("frame\t" + std::to_string(frame_) + "\t" + std::to_string(Now()));
     for (const auto& [frame, path] : options_.shots) {
-        if (frame != frame_) continue;
-        if (screen_.empty()) {
-            screen_.assign(800 * 600, 0);
-            screenWidth_ = 800;
-            screenHeight_ = 600;
-        }
-        const Picture shot{reinterpret_cast<const std::uint8_t*>(screen_.data()), screenWidth_,
-                           screenHeight_, screenWidth_ * 4, kPixels8888};
-        if (!WritePng(path, shot)) {
-            writeError_ = true;
-        }
+        if (frame == frame_ && !WriteShot(path)) writeError_ = true;
     }
     if (options_.frameLimit > 0 && frame_ >= options_.frameLimit) stopAfterFrame_ = true;
+}
+
+ViewRect HeadlessSystem::View() const {
+    if (!Windowed()) return {0, 0, screenWidth_, screenHeight_};
+    return FitPicture({0, 0, options_.windowWidth, options_.windowHeight}, screenWidth_,
+                      screenHeight_, presentation_.integerScale);
+}
+
+// The picture as the window shows it.
+bool HeadlessSystem::WriteShot(const std::string& path) {
+    if (screen_.empty()) screen_.assign(static_cast<size_t>(screenWidth_) * screenHeight_, 0);
+    if (!Windowed()) {
+        return WritePng(path, Picture{reinterpret_cast<const std::uint8_t*>(screen_.data()),
+                                      screenWidth_, screenHeight_, screenWidth_ * 4, kPixels8888});
+    }
+    const std::vector<std::uint32_t> shown =
+        ScalePicture(screen_, screenWidth_, screenHeight_, View(), options_.windowWidth,
+                     options_.windowHeight, presentation_.smooth);
+    return WritePng(
+        path, Picture{reinterpret_cast<const std::uint8_t*>(shown.data()), options_.windowWidth,
+                      options_.windowHeight, options_.windowWidth * 4, kPixels8888});
+}
+
+void HeadlessSystem::WindowedClientSize(WindowId, int* width, int* height) {
+    *width = Windowed() ? options_.windowWidth : screenWidth_;
+    *height = Windowed() ? options_.windowHeight : screenHeight_;
+}
+
+bool HeadlessSystem::LastPicture(std::vector<std::uint32_t>* xrgb, int* width, int* height) {
+    if (presents_.empty()) return false;
+    *xrgb = screen_;
+    *width = screenWidth_;
+    *height = screenHeight_;
+    return true;
+}
+
+void HeadlessSystem::ShowNotice(WindowId, std::string_view textUtf8, std::uint32_t ms) {
+    WriteLogLine("notice\t" + EscapeForLine(std::string(textUtf8)) + "\t" + std::to_string(ms));
 }
 
 WindowId HeadlessSystem::CreateMainWindow(std::string_view, WindowProc proc) {
@@ -165,7 +203,7 @@ int HeadlessSystem::MessageBox(WindowId, std::string_view textSjis, std::string_
 void HeadlessSystem::Present(const Picture& picture, int left, int top, int right, int bottom) {
     presents_.push_back(PresentedRect{left, top, right, bottom});
     if (BytesPerPixel(picture.pixelFormat) == 0) return;
-    if (screenWidth_ != picture.width || screenHeight_ != picture.height) {
+    if (screenWidth_ != picture.width || screenHeight_ != picture.height || screen_.empty()) {
         screenWidth_ = picture.width;
         screenHeight_ = picture.height;
         screen_.assign(static_cast<size_t>(picture.width) * picture.height, 0);

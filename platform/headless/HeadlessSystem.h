@@ -11,6 +11,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/System.h"
 #include "platform/TimerThread.h"
+#include "platform/Viewport.h"
 #include "platform/audio/ClockedAudio.h"
 #include "platform/audio/Mixer.h"
 #include "platform/headless/EventScript.h"
@@ -27,6 +28,10 @@ struct HeadlessOptions {
     int pixelFormat = kPixels8888;  // the display's layout; 0: none the presenter takes
     int desktopWidth = 1280;
     int desktopHeight = 1024;
+    // The window's client area, when it is not the picture's size: the picture is fitted into it,
+    // captures show the whole area and scripted mouse events are in its coordinates.
+    int windowWidth = 0;
+    int windowHeight = 0;
 };
 
 // The menu bar height the headless window reports, as a common desktop theme has it.
@@ -64,6 +69,12 @@ class HeadlessSystem final : public System {
     int DesktopWidth() override { return options_.desktopWidth; }
     int DesktopHeight() override { return options_.desktopHeight; }
     int DisplayPixelFormat() override { return options_.pixelFormat; }
+    void SetPresentation(WindowId, const Presentation& presentation) override {
+        presentation_ = presentation;
+    }
+    void WindowedClientSize(WindowId window, int* width, int* height) override;
+    bool LastPicture(std::vector<std::uint32_t>* xrgb, int* width, int* height) override;
+    void ShowNotice(WindowId window, std::string_view textUtf8, std::uint32_t ms) override;
     void ShowAboutBox(WindowId owner, std::string_view captionSjis,
                       std::string_view textSjis) override;
     bool PeekMessage(Message* out, bool remove) override;
@@ -103,10 +114,15 @@ class HeadlessSystem final : public System {
     const std::vector<PresentedRect>& Presents() const { return presents_; }
     // The presented picture as XRGB, width x height (empty before the first present).
     const std::vector<std::uint32_t>& Screen() const { return screen_; }
+    const Presentation& CurrentPresentation() const { return presentation_; }
 
   private:
     void WriteLogLine(const std::string& line);
     void QueueEvent(const ScriptedEvent& event);
+    bool Windowed() const { return options_.windowWidth > 0; }
+    // Where the picture stands in the window.
+    ViewRect View() const;
+    bool WriteShot(const std::string& path);
 
     HeadlessOptions options_;
     std::uint32_t virtualNow_ = 0;
@@ -129,10 +145,11 @@ class HeadlessSystem final : public System {
     bool fullScreen_ = false;
     bool fullScreenMenuShown_ = false;
     int iconWidth_ = 0;
+    Presentation presentation_;
     std::vector<PresentedRect> presents_;
     std::vector<std::uint32_t> screen_;  // the presented picture, XRGB
-    int screenWidth_ = 0;
-    int screenHeight_ = 0;
+    int screenWidth_ = 800;              // the picture's size: the game's until it presents another
+    int screenHeight_ = 600;
     std::mutex logMutex_;  // the logger also writes from timer threads
     std::FILE* log_ = nullptr;
 };

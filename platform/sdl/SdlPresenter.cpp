@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/Viewport.h"
+
 namespace platform {
 namespace {
 
@@ -84,10 +86,7 @@ void ScaleRows(SDL_Surface* canvas, SDL_Surface* target, int left, int top, int 
 }  // namespace
 
 SdlPresenter::SdlPresenter(SDL_Window* window) : window_(window) {
-    if (HasRealGpu()) {
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-        gpu_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    }
+    if (HasRealGpu()) gpu_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (gpu_) {
         ImGui_ImplSDLRenderer_Init(gpu_);
     } else {
@@ -101,6 +100,7 @@ SdlPresenter::~SdlPresenter() {
     if (gpu_) SDL_DestroyRenderer(gpu_);
     if (software_) SDL_DestroyRenderer(software_);
     if (canvas_) SDL_FreeSurface(canvas_);
+    if (smoothCopy_) SDL_FreeSurface(smoothCopy_);
 }
 
 void SdlPresenter::RebuildSoftwareTarget() {
@@ -121,7 +121,7 @@ void SdlPresenter::RebuildSoftwareTarget() {
         if (canvas_) SDL_FreeSurface(canvas_);
         canvas_ = canvas;
     }
-    SetLayout(fullScreen_, barHeight_);
+    SetLayout(fullScreen_, barHeight_, presentation_);
 }
 
 bool SdlPresenter::SurfaceChanged() {
@@ -133,9 +133,10 @@ bool SdlPresenter::SurfaceChanged() {
            SDL_GetWindowSurface(window_) != target_;
 }
 
-void SdlPresenter::SetLayout(bool fullScreen, int barHeight) {
+void SdlPresenter::SetLayout(bool fullScreen, int barHeight, const Presentation& presentation) {
     fullScreen_ = fullScreen;
     barHeight_ = barHeight;
+    presentation_ = presentation;
     int w = 0;
     int h = 0;
     if (gpu_) {
@@ -143,16 +144,59 @@ void SdlPresenter::SetLayout(bool fullScreen, int barHeight) {
     } else {
         SDL_GetWindowSize(window_, &w, &h);
     }
-    if (!fullScreen_) {
-        pictureRect_ = SDL_Rect{0, barHeight_, canvasWidth_, canvasHeight_};
-    } else {
-        const double scale =
-            std::min(static_cast<double>(w) / canvasWidth_, static_cast<double>(h) / canvasHeight_);
-        const int pw = std::max(1, static_cast<int>(std::lround(canvasWidth_ * scale)));
-        const int ph = std::max(1, static_cast<int>(std::lround(canvasHeight_ * scale)));
-        pictureRect_ = SDL_Rect{(w - pw) / 2, (h - ph) / 2, pw, ph};
+    int pixelsX = 1;
+    int pointsX = 1;
+    int pixelsY = 1;
+    int pointsY = 1;
+    PixelRatio(&pixelsX, &pointsX, &pixelsY, &pointsY);
+    const int bar = fullScreen_ ? 0 : barHeight_ * pixelsY / pointsY;
+    const ViewRect view = FitPicture({0, bar, w, std::max(1, h - bar)}, canvasWidth_, canvasHeight_,
+                                     presentation_.integerScale);
+    pictureRect_ = SDL_Rect{view.x, view.y, std::max(1, view.w), std::max(1, view.h)};
+    if (texture_) {
+        SDL_SetTextureScaleMode(texture_,
+                                presentation_.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
+    if (smoothCopy_) SDL_FreeSurface(smoothCopy_);
+    smoothCopy_ = nullptr;
+    smoothStale_ = true;
     UpdateScaleMaps();
+}
+
+void SdlPresenter::PixelRatio(int* pixelsX, int* pointsX, int* pixelsY, int* pointsY) const {
+    SDL_GetWindowSize(window_, pointsX, pointsY);
+    *pixelsX = *pointsX;
+    *pixelsY = *pointsY;
+    if (gpu_) SDL_GetRendererOutputSize(gpu_, pixelsX, pixelsY);
+    if (*pointsX <= 0 || *pointsY <= 0 || *pixelsX <= 0 || *pixelsY <= 0)
+        *pixelsX = *pointsX = *pixelsY = *pointsY = 1;
+}
+
+bool SdlPresenter::CopyPicture(std::vector<std::uint32_t>* xrgb, int* width, int* height) const {
+    if (!canvas_ || !presented_) return false;
+    xrgb->assign(static_cast<size_t>(canvasWidth_) * canvasHeight_, 0);
+    *width = canvasWidth_;
+    *height = canvasHeight_;
+    return SDL_ConvertPixels(canvasWidth_, canvasHeight_, canvas_->format->format, canvas_->pixels,
+                             canvas_->pitch, SDL_PIXELFORMAT_RGB888, xrgb->data(),
+                             canvasWidth_ * 4) == 0;
+}
+
+bool SdlPresenter::Smooth() const {
+    return presentation_.smooth &&
+           (pictureRect_.w != canvasWidth_ || pictureRect_.h != canvasHeight_) && canvas_ &&
+           canvas_->format->BytesPerPixel == 4;
+}
+
+// The smooth path scales the whole picture at once: a filtered pixel depends on its neighbours.
+void SdlPresenter::RefreshSmoothCopy() {
+    if (!smoothStale_) return;
+    if (!smoothCopy_) {
+        smoothCopy_ = SDL_CreateRGBSurfaceWithFormat(0, pictureRect_.w, pictureRect_.h, 32,
+                                                     canvas_->format->format);
+    }
+    if (smoothCopy_) SDL_SoftStretchLinear(canvas_, nullptr, smoothCopy_, nullptr);
+    smoothStale_ = false;
 }
 
 void SdlPresenter::UpdateScaleMaps() {
@@ -184,7 +228,7 @@ void SdlPresenter::Present(const Picture& picture, int left, int top, int right,
         const std::uint32_t canvasFormat =
             target_ ? target_->format->format : std::uint32_t{SDL_PIXELFORMAT_RGB888};
         canvas_ = SDL_CreateRGBSurfaceWithFormat(0, canvasWidth_, canvasHeight_, 32, canvasFormat);
-        SetLayout(fullScreen_, barHeight_);
+        SetLayout(fullScreen_, barHeight_, presentation_);
     }
     left = std::max(left, 0);
     top = std::max(top, 0);
@@ -197,15 +241,28 @@ void SdlPresenter::Present(const Picture& picture, int left, int top, int right,
                 left * canvas_->format->BytesPerPixel;
     SDL_ConvertPixels(right - left, bottom - top, format, source, picture.pitch,
                       canvas_->format->format, out, canvas_->pitch);
+    presented_ = true;
     if (gpu_) {
         if (!texture_) {
             texture_ = SDL_CreateTexture(gpu_, canvas_->format->format, SDL_TEXTUREACCESS_STREAMING,
                                          canvasWidth_, canvasHeight_);
+            if (texture_) {
+                SDL_SetTextureScaleMode(
+                    texture_, presentation_.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+            }
         }
         const SDL_Rect rect{left, top, right - left, bottom - top};
         if (texture_) SDL_UpdateTexture(texture_, &rect, out, canvas_->pitch);
         pending_ = true;
         return;
+    }
+    if (Smooth()) {
+        smoothStale_ = true;
+        // A filtered pixel blends its neighbours: the changed rectangle grows by one around.
+        left = std::max(left - 1, 0);
+        top = std::max(top - 1, 0);
+        right = std::min(right + 1, canvasWidth_);
+        bottom = std::min(bottom + 1, canvasHeight_);
     }
     pendingRegions_.push_back(ToWindow(left, top, right, bottom));
 }
@@ -308,6 +365,16 @@ void SdlPresenter::DrawPicture(SDL_Surface* target, const Region& r) {
         SDL_Rect to{inside.left, inside.top, from.w, from.h};
         SDL_BlitSurface(canvas_, &from, target, &to);
         return;
+    }
+    if (Smooth()) {
+        RefreshSmoothCopy();
+        if (smoothCopy_) {
+            SDL_Rect from{inside.left - p.left, inside.top - p.top, inside.right - inside.left,
+                          inside.bottom - inside.top};
+            SDL_Rect to{inside.left, inside.top, from.w, from.h};
+            SDL_BlitSurface(smoothCopy_, &from, target, &to);
+            return;
+        }
     }
     ScaleInto(target, inside);
 }

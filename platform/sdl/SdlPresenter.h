@@ -25,11 +25,15 @@ class SdlPresenter {
     // The renderer the overlay is drawn with, and a number that changes whenever it is re-made.
     SDL_Renderer* OverlayRenderer() const { return gpu_ ? gpu_ : software_; }
     int Generation() const { return generation_; }
-    // Window: the picture sits under a bar of `barHeight` pixels. Full screen: the picture is
-    // scaled to fit the desktop, aspect kept, centred on black.
-    void SetLayout(bool fullScreen, int barHeight);
-    // Where the picture is shown, in window pixels.
+    // Window: the picture is fitted to the area under a bar of `barHeight` window points. Full
+    // screen: to the whole screen. Aspect kept, centred on black, as `presentation` says.
+    void SetLayout(bool fullScreen, int barHeight, const Presentation& presentation = {});
+    // Where the picture is shown, in output pixels (HiDPI: more than the window's points).
     SDL_Rect PictureRect() const { return pictureRect_; }
+    // Output pixels per window point, horizontally and vertically, as a fraction.
+    void PixelRatio(int* pixelsX, int* pointsX, int* pixelsY, int* pointsY) const;
+    // The picture last presented as XRGB; false before the first.
+    bool CopyPicture(std::vector<std::uint32_t>* xrgb, int* width, int* height) const;
 
     // Takes a rectangle of the game's picture and shows it.
     void Present(const Picture& picture, int left, int top, int right, int bottom);
@@ -48,6 +52,8 @@ class SdlPresenter {
     void ComposeSoftware(ImDrawData* overlay, std::vector<Region> regions, bool overlayChanged);
     void ComposeGpu(ImDrawData* overlay);
     void UpdateScaleMaps();
+    bool Smooth() const;
+    void RefreshSmoothCopy();
     Region ToWindow(int left, int top, int right, int bottom) const;
 
     SDL_Window* window_;
@@ -60,6 +66,9 @@ class SdlPresenter {
     int canvasHeight_ = 600;
     bool fullScreen_ = false;
     int barHeight_ = 0;
+    Presentation presentation_;
+    SDL_Surface* smoothCopy_ = nullptr;  // software path: the picture scaled smoothly
+    bool smoothStale_ = true;
     SDL_Rect pictureRect_{0, 0, 800, 600};
     std::vector<int> columnMap_;  // window column within the picture -> picture column
     std::vector<int> rowMap_;
@@ -67,7 +76,8 @@ class SdlPresenter {
     std::vector<Region> overlayRegions_;  // where the overlay drew last
     std::vector<Region> pendingRegions_;  // software path: window regions of pictures not yet shown
     bool pending_ = false;
-    int generation_ = 0;  // a picture arrived that the GPU path has not shown yet
+    bool presented_ = false;  // a picture arrived
+    int generation_ = 0;      // a picture arrived that the GPU path has not shown yet
 };
 
 }  // namespace platform

@@ -13,8 +13,10 @@
 #include "platform/MessageQueue.h"
 #include "platform/Sjis.h"
 #include "platform/TimerThread.h"
+#include "platform/Viewport.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SdlAudio.h"
+#include "platform/sdl/SdlGamepad.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlPresenter.h"
 #include "platform/sdl/SdlUi.h"
@@ -31,8 +33,13 @@ class SdlSystem final : public System {
     explicit SdlSystem(int pixelFormat)
         : pixelFormat_(pixelFormat),
           timers_([this] { return Now(); }, false),
-          audio_(OpenAudioOutput(mixer_)) {}
+          audio_(OpenAudioOutput(mixer_)),
+          gamepad_(std::make_unique<SdlGamepad>([this](std::uint32_t message, std::uint32_t key) {
+              // A menu or box takes every key; the controller's too.
+              if (!ui_ || !ui_->PopupOpen()) Post(message, key, 0);
+          })) {}
     ~SdlSystem() override {
+        gamepad_.reset();
         audio_.reset();
         presenter_.reset();
         ui_.reset();
@@ -47,9 +54,10 @@ class SdlSystem final : public System {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (ui_) ui_->ProcessEvent(event);
-            Translate(event);
+            if (!gamepad_->Handle(event)) Translate(event);
         }
         if (!window_ || !ui_) return;
+        MovePointerByStick();
         ImDrawData* overlay = BuildFrame(
             [this](std::uint32_t id) { Post(WM_COMMAND, id & 0xFFFF, 0); }, nullptr, nullptr);
         presenter_->Compose(overlay, exposed_);
@@ -60,7 +68,7 @@ class SdlSystem final : public System {
     WindowId CreateMainWindow(std::string_view titleSjis, WindowProc proc) override {
         const std::string title = SjisToUtf8(titleSjis);
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   400, 400, SDL_WINDOW_HIDDEN);
+                                   400, 400, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
             std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
             return 0;
@@ -84,9 +92,34 @@ class SdlSystem final : public System {
         clientWidth_ = width;
         clientHeight_ = height;
         if (!window_ || fullScreen_) return;
-        SDL_SetWindowSize(window_, width, height + WindowBarHeight());
-        presenter_->SetLayout(false, WindowBarHeight());
+        SizeWindow();
+    }
+
+    void SetPresentation(WindowId, const Presentation& presentation) override {
+        const bool resize = presentation.scale != presentation_.scale ||
+                            presentation.fitWidth != presentation_.fitWidth ||
+                            presentation.fitHeight != presentation_.fitHeight;
+        presentation_ = presentation;
+        if (!window_) return;
+        if (resize && !fullScreen_) {
+            SizeWindow();
+            return;
+        }
+        presenter_->SetLayout(fullScreen_, WindowBarHeight(), presentation_);
         exposed_ = true;
+    }
+
+    void WindowedClientSize(WindowId, int* width, int* height) override {
+        *width = windowedWidth_ > 0 ? windowedWidth_ : clientWidth_;
+        *height = windowedHeight_ > 0 ? windowedHeight_ : clientHeight_;
+    }
+
+    bool LastPicture(std::vector<std::uint32_t>* xrgb, int* width, int* height) override {
+        return presenter_ && presenter_->CopyPicture(xrgb, width, height);
+    }
+
+    void ShowNotice(WindowId, std::string_view textUtf8, std::uint32_t ms) override {
+        if (ui_) ui_->SetNotice(std::string(textUtf8), SDL_GetTicks() + ms);
     }
 
     void ShowMainWindow(WindowId) override {
@@ -107,13 +140,18 @@ class SdlSystem final : public System {
         return true;
     }
 
-    // The client point in window pixels: the picture's place, scaled in full screen.
+    // The window point that shows the client point.
     void WarpCursor(WindowId, int x, int y) override {
         if (!window_) return;
         const SDL_Rect r = presenter_->PictureRect();
-        const int wx = fullScreen_ ? r.x + x * r.w / std::max(clientWidth_, 1) : r.x + x;
-        const int wy = fullScreen_ ? r.y + y * r.h / std::max(clientHeight_, 1) : r.y + y;
-        SDL_WarpMouseInWindow(window_, wx, wy);
+        int pixelsX = 1;
+        int pointsX = 1;
+        int pixelsY = 1;
+        int pointsY = 1;
+        presenter_->PixelRatio(&pixelsX, &pointsX, &pixelsY, &pointsY);
+        const int px = PictureToWindow(x, r.x, r.w, clientWidth_);
+        const int py = PictureToWindow(y, r.y, r.h, clientHeight_);
+        SDL_WarpMouseInWindow(window_, px * pointsX / pixelsX, py * pointsY / pixelsY);
     }
 
     void SetIcon(WindowId, const std::uint32_t* argb, int width, int height) override {
@@ -164,10 +202,10 @@ class SdlSystem final : public System {
         // Full screen is the window manager's to give; without one the window takes the screen.
         if (on && OnXWithoutWindowManager(window_)) CoverArea(window_, DisplayBounds());
         if (leaving) {
-            SDL_SetWindowSize(window_, clientWidth_, clientHeight_ + WindowBarHeight());
+            SizeWindow();
             MoveOuterCorner(windowedCorner_);
         }
-        presenter_->SetLayout(on, WindowBarHeight());
+        presenter_->SetLayout(on, WindowBarHeight(), presentation_);
         exposed_ = true;
     }
     void ShowFullScreenMenu(WindowId, bool shown) override { menuShown_ = fullScreen_ && shown; }
@@ -265,6 +303,29 @@ class SdlSystem final : public System {
         SDL_SetWindowPosition(window_, corner.x + left, corner.y + top);
     }
 
+    // A window grown past the screen's edge moves back as far as it can.
+    void KeepOnScreen() {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable) !=
+            0)
+            return;
+        const SDL_Point corner = OuterCorner();
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        int top = 0;
+        int left = 0;
+        int bottom = 0;
+        int right = 0;
+        SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+        const int outerWidth = width + left + right;
+        const int outerHeight = height + top + bottom;
+        const SDL_Point moved{
+            std::clamp(corner.x, usable.x, std::max(usable.x, usable.x + usable.w - outerWidth)),
+            std::clamp(corner.y, usable.y, std::max(usable.y, usable.y + usable.h - outerHeight))};
+        if (moved.x != corner.x || moved.y != corner.y) MoveOuterCorner(moved);
+    }
+
     SDL_Rect DisplayBounds() const {
         SDL_Rect bounds{0, 0, DesktopMode().w, DesktopMode().h};
         SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds);
@@ -290,12 +351,50 @@ class SdlSystem final : public System {
     }
 
     int WindowBarHeight() const { return hasMenu_ && ui_ ? ui_->BarHeight() : 0; }
+
+    // The window's size as the presentation asks: a multiple of the client area, or the size
+    // the player gave it (resizable only then).
+    void SizeWindow() {
+        const bool free = presentation_.scale <= 0;
+        int width = clientWidth_ * std::max(presentation_.scale, 1);
+        int height = clientHeight_ * std::max(presentation_.scale, 1);
+        if (free && presentation_.fitWidth > 0 && presentation_.fitHeight > 0) {
+            width = presentation_.fitWidth;
+            height = presentation_.fitHeight;
+        } else if (free && windowedWidth_ > 0) {
+            width = windowedWidth_;
+            height = windowedHeight_;
+        }
+        SDL_SetWindowResizable(window_, free ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowSize(window_, width, height + WindowBarHeight());
+        KeepOnScreen();
+        windowedWidth_ = width;
+        windowedHeight_ = height;
+        presenter_->SetLayout(false, WindowBarHeight(), presentation_);
+        exposed_ = true;
+    }
     bool BarVisible() const { return hasMenu_ && (!fullScreen_ || menuShown_); }
 
     ImDrawData* BuildFrame(const std::function<void(std::uint32_t)>& choose, const BoxContent* box,
                            int* answer) {
         ui_->SetRenderer(presenter_->OverlayRenderer(), presenter_->Generation());
         return ui_->BuildFrame(BarVisible() ? &menu_ : nullptr, choose, box, answer);
+    }
+
+    // The left stick moves the pointer over the picture, in client pixels.
+    void MovePointerByStick() {
+        int dx = 0;
+        int dy = 0;
+        gamepad_->PointerMove(SDL_GetTicks(), &dx, &dy);
+        if (dx == 0 && dy == 0) return;
+        int wx = 0;
+        int wy = 0;
+        SDL_GetMouseState(&wx, &wy);
+        int cx = 0;
+        int cy = 0;
+        ClientPoint(wx, wy, &cx, &cy);
+        WarpCursor(kWindow, std::clamp(cx + dx, 0, clientWidth_ - 1),
+                   std::clamp(cy + dy, 0, clientHeight_ - 1));
     }
 
     // The box over the last picture, until a button, Enter or Escape answers it.
@@ -312,6 +411,15 @@ class SdlSystem final : public System {
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN) answer = IDOK;
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
                     answer = box.okCancel ? IDCANCEL : IDOK;
+                }
+                // A controller answers as Enter and Escape would.
+                if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+                    gamepad_->IgnoreRelease(event.cbutton.button);
+                    if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A) answer = IDOK;
+                    if (event.cbutton.button == SDL_CONTROLLER_BUTTON_B)
+                        answer = box.okCancel ? IDCANCEL : IDOK;
+                } else {
+                    gamepad_->Handle(event);
                 }
                 if (event.type == SDL_WINDOWEVENT &&
                     event.window.event == SDL_WINDOWEVENT_EXPOSED) {
@@ -369,18 +477,21 @@ class SdlSystem final : public System {
     // rows and columns stand for the black bands beside it).
     bool ClientPoint(int wx, int wy, int* cx, int* cy) const {
         const SDL_Rect r = presenter_->PictureRect();
+        int pixelsX = 1;
+        int pointsX = 1;
+        int pixelsY = 1;
+        int pointsY = 1;
+        presenter_->PixelRatio(&pixelsX, &pointsX, &pixelsY, &pointsY);
+        // Window points to output pixels (HiDPI), then to the picture's pixel under them.
+        const int px = static_cast<int>(std::int64_t{wx} * pixelsX / pointsX);
+        const int py = static_cast<int>(std::int64_t{wy} * pixelsY / pointsY);
+        *cx = WindowToPicture(px, r.x, r.w, clientWidth_);
+        *cy = WindowToPicture(py, r.y, r.h, clientHeight_);
         if (!fullScreen_) {
-            *cx = wx - r.x;
-            *cy = wy - r.y;
             return *cx >= 0 && *cy >= 0 && *cx < clientWidth_ && *cy < clientHeight_;
         }
-        auto map = [](int v, int origin, int shown, int size) {
-            const int c =
-                static_cast<int>(std::floor((v - origin) * static_cast<double>(size) / shown));
-            return std::clamp(c, 0, size - 1);
-        };
-        *cx = map(wx, r.x, std::max(r.w, 1), clientWidth_);
-        *cy = map(wy, r.y, std::max(r.h, 1), clientHeight_);
+        *cx = std::clamp(*cx, 0, clientWidth_ - 1);
+        *cy = std::clamp(*cy, 0, clientHeight_ - 1);
         return true;
     }
 
@@ -486,7 +597,13 @@ class SdlSystem final : public System {
                 Post(WM_ACTIVATEAPP, 0, 0);
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                if (presenter_) presenter_->SetLayout(fullScreen_, WindowBarHeight());
+                if (!fullScreen_ && presentation_.scale <= 0 && window_) {
+                    // The player sized the window: kept for leaving full screen and next time.
+                    windowedWidth_ = w.data1;
+                    windowedHeight_ = std::max(1, w.data2 - WindowBarHeight());
+                }
+                if (presenter_)
+                    presenter_->SetLayout(fullScreen_, WindowBarHeight(), presentation_);
                 exposed_ = true;
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
@@ -506,6 +623,7 @@ class SdlSystem final : public System {
     TimerThread timers_;
     Mixer mixer_;
     std::unique_ptr<AudioOutput> audio_;
+    std::unique_ptr<SdlGamepad> gamepad_;
     std::unique_ptr<SdlUi> ui_;
     std::unique_ptr<SdlPresenter> presenter_;
     Menu menu_;
@@ -516,6 +634,9 @@ class SdlSystem final : public System {
     bool bringToFront_ = false;  // shown at start-up, not yet raised and focused
     int clientWidth_ = 800;
     int clientHeight_ = 600;
+    Presentation presentation_;
+    int windowedWidth_ = 0;  // the client area's size in the window, below the bar
+    int windowedHeight_ = 0;
     SDL_Point windowedCorner_{0, 0};  // where the window stood before full screen
     std::uint32_t gameButtons_ = 0;   // MK_ flags of the buttons pressed over the client area
     KeyRouter keys_;

@@ -149,6 +149,7 @@ ImDrawData* SdlUi::BuildFrame(const Menu* menu, const std::function<void(std::ui
                               const BoxContent* box, int* answer) {
     std::string texts;
     if (menu) CollectLabels(*menu, &texts);
+    texts += notice_;
     if (box) {
         texts += box->captionUtf8;
         for (const std::string& line : box->linesUtf8) texts += line;
@@ -169,10 +170,34 @@ ImDrawData* SdlUi::BuildFrame(const Menu* menu, const std::function<void(std::ui
         ImGui::EndMainMenuBar();
     }
     if (box) DrawBox(*box, answer);
+    DrawNotice();
     popupOpen_ = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
     overUi_ = box || ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || popupOpen_;
     ImGui::Render();
     return ImGui::GetDrawData();
+}
+
+void SdlUi::SetNotice(std::string textUtf8, std::uint32_t untilMs) {
+    notice_ = std::move(textUtf8);
+    noticeUntil_ = untilMs;
+}
+
+void SdlUi::DrawNotice() {
+    if (notice_.empty()) return;
+    if (static_cast<std::int32_t>(SDL_GetTicks() - noticeUntil_) >= 0) {
+        notice_.clear();
+        return;
+    }
+    constexpr float kMargin = 8.0f;
+    ImGui::SetNextWindowPos(ImVec2(kMargin, ImGui::GetIO().DisplaySize.y - kMargin),
+                            ImGuiCond_Always, ImVec2(0.0f, 1.0f));
+    ImGui::SetNextWindowBgAlpha(0.75f);
+    constexpr ImGuiWindowFlags kFlags =
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+        ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoMove;
+    if (ImGui::Begin("###notice", nullptr, kFlags)) ImGui::TextUnformatted(notice_.c_str());
+    ImGui::End();
 }
 
 void SdlUi::DrawMenuItems(const std::vector<MenuItem>& items,

@@ -46,6 +46,8 @@ class SdlUi {
                            const BoxContent* box, int* answer);
     // The icon shown in the About box, as a texture of `renderer` (re-made when that changes).
     void SetIcon(const std::uint32_t* argb, int width, int height);
+    // A line shown at the picture's lower left until SDL_GetTicks() reaches `untilMs`.
+    void SetNotice(std::string textUtf8, std::uint32_t untilMs);
     // The renderer the overlay is drawn with; `generation` changes whenever the previous one was
     // destroyed (its textures with it).
     void SetRenderer(SDL_Renderer* renderer, int generation);
@@ -57,12 +59,15 @@ class SdlUi {
     // The check mark in the column left of an item whose top-left corner is `corner`.
     static void DrawCheckMark(ImVec2 corner, bool grayed);
     void DrawBox(const BoxContent& box, int* answer);
+    void DrawNotice();
 
     SDL_Renderer* renderer_ = nullptr;
     int generation_ = -1;
     SDL_Texture* iconTexture_ = nullptr;
     std::vector<std::uint32_t> icon_;
     int iconSize_ = 0;
+    std::string notice_;
+    std::uint32_t noticeUntil_ = 0;
     bool overUi_ = false;
     bool popupOpen_ = false;
     bool closeMenus_ = false;             // Escape was pressed on an open menu

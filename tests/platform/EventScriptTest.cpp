@@ -77,4 +77,14 @@ TEST(EventScriptTest, BadLinesAreReportedWithTheirNumber) {
     }
 }
 
+TEST(EventScriptTest, FunctionKeysGoByTheirNames) {
+    struct Case {
+        const char* name;
+        std::uint32_t key;
+    };
+    const Case cases[] = {{"F1", 0x70}, {"F5", 0x74}, {"F9", 0x78}, {"F12", 0x7B},
+                          {"F0", 0},    {"F13", 0},   {"F1x", 0},   {"f12", 0}};
+    for (const Case& c : cases) EXPECT_EQ(c.key, platform::VirtualKeyByName(c.name)) << c.name;
+}
+
 }  // namespace

@@ -207,4 +207,117 @@ TEST_F(SdlInputTest, AClickOnThePictureClosesAnOpenMenuWithoutReachingTheGame) {
     EXPECT_TRUE(Posted(next, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON));
 }
 
+// A controller's button as SDL reports it.
+void PushButton(Uint32 type, Uint8 button) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.type = type;
+    e.cbutton.button = button;
+    e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(SdlInputTest, ControllerButtonsBecomeTheKeysTheyStandFor) {
+    struct Case {
+        Uint8 button;
+        std::uint32_t key;
+    };
+    const Case cases[] = {
+        {SDL_CONTROLLER_BUTTON_A, platform::VK_RETURN},
+        {SDL_CONTROLLER_BUTTON_B, platform::VK_ESCAPE},
+        {SDL_CONTROLLER_BUTTON_X, 'A'},
+        {SDL_CONTROLLER_BUTTON_Y, platform::VK_CONTROL},
+        {SDL_CONTROLLER_BUTTON_START, 'S'},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, platform::VK_PRIOR},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, platform::VK_NEXT},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, platform::VK_UP},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, platform::VK_DOWN},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, platform::VK_LEFT},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, platform::VK_RIGHT},
+    };
+    for (const Case& c : cases) {
+        PushButton(SDL_CONTROLLERBUTTONDOWN, c.button);
+        const std::vector<Message> down = Taken();
+        ASSERT_EQ(1u, down.size()) << int{c.button};
+        EXPECT_EQ(platform::WM_KEYDOWN, down[0].message);
+        EXPECT_EQ(c.key, down[0].wParam) << int{c.button};
+        PushButton(SDL_CONTROLLERBUTTONUP, c.button);
+        EXPECT_TRUE(Posted(Taken(), platform::WM_KEYUP, c.key)) << int{c.button};
+    }
+    // Buttons that stand for nothing give nothing.
+    PushButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_GUIDE);
+    PushButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_BACK);
+    EXPECT_TRUE(Taken().empty());
+}
+
+TEST_F(SdlInputTest, AControllerAnswersABoxAndItsReleaseNeverReachesTheGame) {
+    struct Case {
+        Uint8 button;
+        std::uint32_t key;
+        int answer;
+    };
+    const Case cases[] = {{SDL_CONTROLLER_BUTTON_A, platform::VK_RETURN, platform::IDOK},
+                          {SDL_CONTROLLER_BUTTON_B, platform::VK_ESCAPE, platform::IDCANCEL}};
+    for (const Case& c : cases) {
+        PushButton(SDL_CONTROLLERBUTTONDOWN, c.button);
+        EXPECT_EQ(c.answer, system_->MessageBox(window_, "Quit?", "test", platform::MB_OKCANCEL));
+        PushButton(SDL_CONTROLLERBUTTONUP, c.button);
+        EXPECT_FALSE(Posted(Taken(), platform::WM_KEYUP, c.key));
+        PushButton(SDL_CONTROLLERBUTTONUP, c.button);  // the next release is the game's again
+        EXPECT_TRUE(Posted(Taken(), platform::WM_KEYUP, c.key));
+    }
+}
+
+// Window pixels to the client point a click there gives, at each window size.
+TEST_F(SdlInputTest, ClicksOnAScaledPictureLandOnThePixelTheyShow) {
+    const int bar = system_->MenuBarHeight();
+    struct Case {
+        platform::Presentation presentation;
+        int windowX;
+        int windowY;  // below the bar
+        int clientX;
+        int clientY;
+    };
+    const Case cases[] = {
+        {{1, 0, 0, false, false}, 10, 20, 10, 20},
+        {{2, 0, 0, false, false}, 0, 0, 0, 0},
+        {{2, 0, 0, false, false}, 21, 41, 10, 20},
+        {{2, 0, 0, false, false}, 1599, 1199, 799, 599},
+        // 1001 x 777: the picture 1001 x 751, 13 rows of band above it.
+        {{0, 1001, 777, false, false}, 500, 13, 399, 0},
+        {{0, 1001, 777, false, false}, 1000, 763, 799, 599},
+        {{0, 1001, 777, false, false}, 125, 13 + 376, 99, 300},
+        // Whole factors only: 1600 x 1000 shows the picture at 1x in the middle.
+        {{0, 1600, 1000, true, false}, 400 + 5, 200 + 7, 5, 7},
+    };
+    for (const Case& c : cases) {
+        system_->SetPresentation(window_, c.presentation);
+        Taken();
+        Mouse(SDL_MOUSEMOTION, c.windowX, bar + c.windowY);
+        Mouse(SDL_MOUSEBUTTONDOWN, c.windowX, bar + c.windowY);
+        Mouse(SDL_MOUSEBUTTONUP, c.windowX, bar + c.windowY);
+        const std::vector<Message> messages = Taken();
+        const std::int32_t at = platform::MakeLParam(static_cast<std::uint32_t>(c.clientX),
+                                                     static_cast<std::uint32_t>(c.clientY));
+        bool down = false;
+        for (const Message& m : messages)
+            down = down || (m.message == platform::WM_LBUTTONDOWN && m.lParam == at);
+        EXPECT_TRUE(down) << c.windowX << "," << c.windowY;
+        // The window's client area is as wide as the presentation asks.
+        int width = 0;
+        int height = 0;
+        system_->WindowedClientSize(window_, &width, &height);
+        EXPECT_EQ(c.presentation.scale == 2   ? 1600
+                  : c.presentation.scale == 1 ? 800
+                                              : c.presentation.fitWidth,
+                  width);
+    }
+    // A click on the band beside the picture is no click on it.
+    system_->SetPresentation(window_, {0, 1600, 1000, false, false});
+    Taken();
+    Mouse(SDL_MOUSEMOTION, 50, bar + 500);
+    Mouse(SDL_MOUSEBUTTONDOWN, 50, bar + 500);
+    EXPECT_FALSE(Posted(Taken(), platform::WM_LBUTTONDOWN, platform::MK_LBUTTON));
+}
+
 }  // namespace

@@ -115,4 +115,34 @@ TEST_F(SdlPresenterTest, FullScreenScalesWithTheAspectKeptOnBlack) {
     }
 }
 
+TEST_F(SdlPresenterTest, AWindowTwiceTheSizeShowsThePictureSharpOrSmooth) {
+    // The left half black, the right half white: a hard edge between columns 399 and 400.
+    for (int i = 0; i < 800 * 600; ++i) pixels_[i] = i % 800 < 400 ? 0 : 0xFFFF;
+    SDL_SetWindowSize(window_, 1600, 1200 + kBar);
+    const std::uint32_t black = Expected(0, 0) & 0xFFFFFF;
+    const std::uint32_t white = Expected(799, 0) & 0xFFFFFF;
+    for (const bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "smooth" : "sharp");
+        presenter_->SetLayout(false, kBar, {2, 0, 0, false, smooth});
+        Show(0, 0, 800, 600);
+        presenter_->Compose(nullptr, true);
+        const SDL_Rect r = presenter_->PictureRect();
+        EXPECT_EQ((std::vector<int>{0, kBar, 1600, 1200}), (std::vector<int>{r.x, r.y, r.w, r.h}));
+        // Away from the edge the halves stay flat either way.
+        EXPECT_EQ(black, At(200, kBar + 200) & 0xFFFFFF);
+        EXPECT_EQ(white, At(1400, kBar + 200) & 0xFFFFFF);
+        // At the edge sharp pixels stay black and white; smooth ones step through greys.
+        const std::uint32_t left = At(799, kBar + 200) & 0xFFFFFF;
+        const std::uint32_t right = At(800, kBar + 200) & 0xFFFFFF;
+        if (smooth) {
+            EXPECT_NE(black, left);
+            EXPECT_NE(white, right);
+            EXPECT_LT(left & 0xFF, right & 0xFF);
+        } else {
+            EXPECT_EQ(black, left);
+            EXPECT_EQ(white, right);
+        }
+    }
+}
+
 }  // namespace

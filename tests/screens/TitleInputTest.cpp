@@ -66,4 +66,52 @@ TEST_F(TitleInputTest, OnlyTheFirstItemMarksANewStory) {
     EXPECT_EQ(TitleState::NewStory, App().title->state);
 }
 
+// The arrows move the pointer over the menu items (the title lights the item under it), Enter
+// takes it; in the gallery the arrows reach its page buttons and Escape leads back.
+TEST_F(TitleInputTest, TheMenuAndTheGalleryAreDrivenByTheArrowsAndEnter) {
+    Start();
+    Frame();
+    App().movieSkip = 1;
+    App().title->Start();
+    ASSERT_TRUE(RunToMenu());
+    auto key = [this](std::uint32_t vk) {
+        Send(platform::WM_KEYUP, vk);
+        // The pointer's move the key made reaches the window.
+        for (platform::Message m; Headless().PeekMessage(&m, true);) Headless().DispatchMessage(m);
+    };
+    Send(platform::WM_MOUSEMOVE, 0, At(10, 10));
+    EXPECT_EQ(-1, App().title->hover);
+    const int walk[] = {CTitleScreen::kItemStart,     CTitleScreen::kItemLoad,
+                        CTitleScreen::kItemGallery,   CTitleScreen::kItemReplay,
+                        CTitleScreen::kItemMusicRoom, CTitleScreen::kItemQuit,
+                        CTitleScreen::kItemQuit};
+    for (const int item : walk) {
+        key(platform::VK_DOWN);
+        EXPECT_EQ(item, App().title->hover);
+    }
+    for (const int item :
+         {CTitleScreen::kItemMusicRoom, CTitleScreen::kItemReplay, CTitleScreen::kItemGallery}) {
+        key(platform::VK_UP);
+        EXPECT_EQ(item, App().title->hover);
+    }
+    key(platform::VK_LEFT);  // nothing lies beside the items
+    EXPECT_EQ(CTitleScreen::kItemGallery, App().title->hover);
+    key(platform::VK_RETURN);
+    RunFrames(30);
+    ASSERT_TRUE(App().tasks.Contains(&App().modeCg));
+    // In the gallery the arrows go over the thumbnails, and Right from the top row to the page
+    // buttons at the right edge.
+    key(platform::VK_DOWN);
+    EXPECT_GE(App().modeCg.hover, kHoverFirstItem);
+    for (int i = 0; i < 3; ++i) key(platform::VK_UP);
+    EXPECT_GE(App().modeCg.hover, kHoverFirstItem);
+    EXPECT_LT(App().modeCg.hover, kHoverFirstItem + 3);
+    for (int i = 0; i < 3; ++i) key(platform::VK_RIGHT);
+    EXPECT_TRUE(App().modeCg.hover == kHoverNextPage || App().modeCg.hover == kHoverReturn ||
+                App().modeCg.hover == kHoverPreviousPage)
+        << App().modeCg.hover;
+    key(platform::VK_ESCAPE);
+    ASSERT_TRUE(RunToMenu());
+}
+
 }  // namespace
