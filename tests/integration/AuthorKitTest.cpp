@@ -119,7 +119,7 @@ TEST(AuthorKit, APaintedPictureKeepsItsTransparencyInTheGame) {
 
 TEST(AuthorKit, TheSampleGamePassesItsOwnCheck) {
     ToolSandbox box;
-    ASSERT_EQ(0, box.Run({"demo", "game"}).exitCode);
+    ASSERT_EQ(0, box.InstallSampleGame("game").exitCode);
     const ToolResult r = box.Run({"script", "check", "--install", "game"});
     EXPECT_EQ(0, r.exitCode) << r.err;
     EXPECT_EQ("", r.out);

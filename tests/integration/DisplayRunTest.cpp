@@ -50,7 +50,7 @@ class DisplayRunTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         game_ = std::make_unique<ToolSandbox>();
-        const ToolResult built = game_->Run({"demo", "game"});
+        const ToolResult built = game_->InstallSampleGame("game");
         ASSERT_EQ(0, built.exitCode) << built.err;
     }
     static void TearDownTestSuite() { game_.reset(); }

@@ -85,7 +85,7 @@ constexpr int kFrames = 1360;
 
 TEST(SampleExtrasTest, TheStorysFirstPictureOpensItsSlotAndTheReplayAndMusicRoomPlay) {
     ToolSandbox box;
-    const ToolResult built = box.Run({"demo", "game"});
+    const ToolResult built = box.InstallSampleGame("game");
     ASSERT_EQ(0, built.exitCode) << built.err;
     std::filesystem::create_directories(box.Dir() / "game/sys");
     box.WriteFile("game/sys/setting.ini", GameText("ムービーの読み飛ばし=ON\n"));

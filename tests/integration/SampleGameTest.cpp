@@ -37,7 +37,7 @@ bool ReportsAFailure(const std::string& line) {
 
 TEST(SampleGameTest, TheStoryPlaysToItsEndWithClicks) {
     ToolSandbox box;
-    const ToolResult built = box.Run({"demo", "game"});
+    const ToolResult built = box.InstallSampleGame("game");
     ASSERT_EQ(0, built.exitCode) << built.err;
     box.WriteFile("events.txt", Clicks());
     const ToolResult run =
@@ -66,7 +66,7 @@ TEST(SampleGameTest, TheStoryPlaysToItsEndWithClicks) {
 
 TEST(SampleGameTest, TheDemonstrationGoesBackToTheTitleByItselfOrAtAClickOnItsPage) {
     ToolSandbox box;
-    const ToolResult built = box.Run({"demo", "game"});
+    const ToolResult built = box.InstallSampleGame("game");
     ASSERT_EQ(0, built.exitCode) << built.err;
     // Left alone, the title starts the demonstration after its movie and 15 idle seconds; the
     // demonstration's page shows from about frame 880 for five seconds.

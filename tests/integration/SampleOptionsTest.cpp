@@ -23,7 +23,7 @@ bool DialogShown(const platform::RgbPicture& shot) {
 
 TEST(SampleOptionsTest, TheTitleWaitsForTheDialogAndItsSettingsSurviveARestart) {
     ToolSandbox box;
-    const ToolResult built = box.Run({"demo", "game"});
+    const ToolResult built = box.InstallSampleGame("game");
     ASSERT_EQ(0, built.exitCode) << built.err;
     // The menu is ready from about frame 430; left alone it starts the demonstration 15 seconds
     // later. The dialog stays open from frame 600 to 1000, its text speed set to 10 from the

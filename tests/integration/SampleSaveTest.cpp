@@ -60,7 +60,7 @@ int Differences(const Capture& a, const Capture& b) {
 class SampleSaveTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const ToolResult built = box_.Run({"demo", "game"});
+        const ToolResult built = box_.InstallSampleGame("game");
         ASSERT_EQ(0, built.exitCode) << built.err;
     }
     ToolResult Play(const std::string& events, int frames, std::vector<std::string> more) {

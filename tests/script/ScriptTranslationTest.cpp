@@ -77,7 +77,7 @@ std::string Clicks() {
 
 TEST(ScriptTranslation, ATranslatedSampleGamePlaysLikeTheOriginalWithItsLineChanged) {
     ToolSandbox box;
-    ASSERT_EQ(0, box.Run({"demo", "game"}).exitCode);
+    ASSERT_EQ(0, box.InstallSampleGame("game").exitCode);
     ASSERT_EQ(0, box.Run({"script", "export", "game/Script.arc", "game.po"}).exitCode);
     std::string po = box.ReadFile("game.po");
     std::set<std::string> ids;

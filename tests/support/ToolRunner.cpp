@@ -75,6 +75,15 @@ int ToolSandbox::Start(const std::vector<std::string>& args) const {
     return spawned == 0 ? pid : -1;
 }
 
+ToolResult ToolSandbox::InstallSampleGame(const std::string& dir) const {
+    const std::filesystem::path built =
+        std::filesystem::path(ToolPath()).parent_path() / "sample-game-for-tests";
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(built / "Script.arc", error)) return Run({"demo", dir});
+    std::filesystem::copy(built, Dir() / dir, std::filesystem::copy_options::recursive, error);
+    return error ? ToolResult{1, {}, error.message()} : ToolResult{0, {}, {}};
+}
+
 void ToolSandbox::Kill(int pid) const {
     if (pid <= 0) return;
     ::kill(pid, SIGKILL);

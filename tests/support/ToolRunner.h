@@ -28,6 +28,9 @@ class ToolSandbox {
     const std::filesystem::path& Dir() const { return dir_.Dir(); }
     std::string Path(const std::string& name) const { return dir_.Path(name); }
     void WriteFile(const std::string& name, const std::string& content) const;
+    // Installs the sample game into `dir` of the sandbox: a copy of the one ctest builds beside
+    // the tool before the tests that play it, or else a build of its own ("vesperine-tool demo").
+    ToolResult InstallSampleGame(const std::string& dir) const;
     std::string ReadFile(const std::string& name) const;
     // The lines of a file, without line ends.
     std::vector<std::string> Lines(const std::string& name) const;
