@@ -143,9 +143,7 @@ std::int32_t CGameApp::WndProc(WindowId w, std::uint32_t message, std::uint32_t 
 void CGameApp::KeyUp(std::uint32_t key) {
     switch (key) {
         case 'C':
-            if (!CanOpenMenuScreen()) return;
-            TellIfRunning(screens.optionDialog, kCommandOtherSettings);
-            TellIfRunning(screens.gameMain, kCommandOtherSettings);
+            OpenOptionDialog();
             return;
         case 'E':
             RequestExit();
@@ -159,6 +157,10 @@ void CGameApp::KeyUp(std::uint32_t key) {
         case 'T':
             ReturnToTitle();
             return;
+        case platform::VK_F5:
+            return QuickSaveOrLoad(StoryAction::QuickSave, kCommandSave);
+        case platform::VK_F9:
+            return QuickSaveOrLoad(StoryAction::QuickLoad, kCommandLoad);
         default:
             return;
     }
@@ -205,7 +207,7 @@ void CGameApp::Command(std::uint32_t id) {
             TellIfRunning(screens.gameMain, id);
             return;
         case kCommandOtherSettings:
-            if (CanOpenMenuScreen()) TellIfRunning(screens.optionDialog, id);
+            OpenOptionDialog();
             return;
         case kCommandMessageSkip:
         case kCommandAutoMode:
@@ -215,6 +217,7 @@ void CGameApp::Command(std::uint32_t id) {
             platform::Sys().ShowAboutBox(window.window, GameTitle(), res::AboutText());
             return;
         default:
+            if (comforts && comforts->Command(id)) comforts->ShowChecks(MenuChecker());
             return;
     }
 }
@@ -345,18 +348,21 @@ ConfirmAnswer CGameApp::Confirm(const char* textSjis) {
 bool CGameApp::StartUp() {
     if (!OpenGameData(install, &archives, &tables) || !transitions->LoadInstantChangeTable())
         return false;
-    const platform::Menu menu = res::MenuResource(kMainMenuResource);
+    ChooseDataDirectory();
+    platform::Menu menu = res::MenuResource(kMainMenuResource);
+    StartComforts(menu);
     window.SetMainMenu(&menu);
     CreateScriptEngine();
     LoadSystemData();
     SetMenuChecksFromSettings();
+    comforts->ShowChecks(MenuChecker());
     if ((settings().fullScreen != 0) != draw.IsFullScreen()) {
         draw.SetFullScreen(settings().fullScreen != 0);
         UpdateScreenMarks();
     }
     LoadReadRecord();
     tasks.Add(&draw, PriorityPresent);
-    movieSkip = persist::LoadSettingsFile(install.installPath);
+    movieSkip = persist::LoadSettingsFile(dataDirectory);
     for (CDirectDrawSurface& surface : workSurfaces) surface.Create(width, height, kSystemMemory);
     if (!StartFirstScreen()) return false;
     persist::ApplySoundSettings(settings(), channels);
@@ -368,6 +374,7 @@ void CGameApp::CreateScriptEngine() {
     scriptEngine = std::make_unique<CScriptEngine>(scriptFiles.get());
     SpeakerTable speakers;
     if (auto names = archives.script.ReadAll("name.csv")) speakers = ParseSpeakerTable(*names);
+    CreateOptionDialog(speakers);
     scriptEngine->UseTables(tables.variables, tables.icons, std::move(speakers));
     systemData->SetVariables(&scriptEngine->Variables());
     BindChannels(channels, &archives.bgm, &archives.se, &archives.voice);
@@ -386,11 +393,13 @@ void CGameApp::CreateScriptEngine() {
                          .draw = &draw,
                          .tasks = &tasks,
                          .transitions = transitions.get(),
-                         .dataDirectory = install.installPath});
+                         .dataDirectory = dataDirectory});
     gameMain->onStoryEnd = QuitAfterStory;
+    gameMain->onClickWait = std::bind_front(&CPlayerComforts::ClickWait, comforts.get());
     screens.gameMain = gameMain.get();
     saveLoad = std::make_unique<CSaveLoadScreen>(*gameMain, &draw, settings());
     gameMain->saveLoad = saveLoad.get();
+    gameMain->options = optionDialog.get();
     screens.saveLoad = saveLoad.get();
 }
 
@@ -459,12 +468,12 @@ void CGameApp::LoadSystemData() {
     if (auto names = archives.script.ReadAll("name.csv")) {
         systemData->SetSpeakers(ParseSpeakerTable(*names));
     }
-    systemData->SetDataDirectory(install.installPath);
+    systemData->SetDataDirectory(dataDirectory);
     systemData->LoadSystemData();
 }
 
 void CGameApp::LoadReadRecord() {
-    readRecord->SetDataDirectory(install.installPath);
+    readRecord->SetDataDirectory(dataDirectory);
     readRecord->SetScripts(&archives.script);
     if (!readRecord->LoadReadRecord()) {
         ShowError(res::Sjis(u8"既読が初期化されていません"), "ERROR");
@@ -483,12 +492,14 @@ void CGameApp::MainLoop() {
             signalled = true;
             // Asked to end from outside: no question, the normal shutdown writes the files.
             ErrorLog().Log("MainLoop: ending on a termination signal");
+            KeepAutoSave();
             window.DestroyMainWindow();
             platform::Sys().PostQuitMessage(0);
             continue;
         }
         if (!quitRequested) continue;
         if (exitConfirm == ConfirmAnswer::Confirmed) {
+            KeepAutoSave();
             window.DestroyMainWindow();
             platform::Sys().PostQuitMessage(0);
         }

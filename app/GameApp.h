@@ -3,10 +3,12 @@
 // loop and shutdown.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "app/PlayerComforts.h"
 #include "app/TKSApp.h"
 #include "effects/Transitions.h"
 #include "persist/ReadRecord.h"
@@ -22,6 +24,7 @@
 #include "screens/TitleScreen.h"
 #include "screens/TrainingScreen.h"
 #include "script/GameMain.h"
+#include "script/OptionDialogWindow.h"
 #include "script/SaveLoadScreen.h"
 #include "script/ScriptEngine.h"
 #include "task/AppTask.h"
@@ -117,6 +120,7 @@ class CGameApp : public CTKSApp, public CMovieHost, public CExtraHost {
     std::array<CSoundChannel, kSoundChannels> channels;
     std::unique_ptr<CGameMain> gameMain;
     std::unique_ptr<CSaveLoadScreen> saveLoad;
+    std::unique_ptr<COptionDialogWindow> optionDialog;
     // One instance of every transition, reused for every scene change.
     std::unique_ptr<effects::CTransitions> transitions;
     CMovieDxShow movieDxShow;
@@ -133,8 +137,18 @@ class CGameApp : public CTKSApp, public CMovieHost, public CExtraHost {
     std::array<CDirectDrawSurface, 2> workSurfaces;
     // The player's settings, kept in the system data.
     persist::SystemData& settings() { return systemData->record; }
+    // Where the player's files go: the install directory, or the player's data directory when
+    // that cannot be written.
+    std::string dataDirectory;
+    // Page text and speech, from the "表示" menu.
+    std::unique_ptr<CPlayerComforts> comforts;
 
   private:
+    // The option dialog (GameAppOptions.cpp): made with the story's task; opened by the menu and
+    // key C on its first page over the screen that runs; its "更新" applied at once.
+    void CreateOptionDialog(const SpeakerTable& speakers);
+    void OpenOptionDialog();
+    void ApplyOptionSettings(bool voiceSwitchChanged);
     // Reads "system.dat" (its defaults take the speakers of "name.csv") from the install
     // directory's "sys\".
     void LoadSystemData();
@@ -165,6 +179,15 @@ class CGameApp : public CTKSApp, public CMovieHost, public CExtraHost {
     void Toggle(std::int32_t& setting, std::uint32_t id);
     void ReturnToTitle();
     void OpenLoad();
+    // What the program adds to the game (GameAppComforts.cpp): the data directory chosen, the
+    // "表示" menu, quick save and load, the automatic save on closing.
+    void ChooseDataDirectory();
+    void StartComforts(platform::Menu& menu);
+    void QuickSaveOrLoad(StoryAction action, std::uint32_t command);
+    void KeepAutoSave();
+    bool CommandEnabled(std::uint32_t id);
+    // Sets a menu item's check mark.
+    std::function<void(std::uint32_t, bool)> MenuChecker();
     // Hands `id` to the screen when it is in the task list.
     bool TellIfRunning(CAppTask* screen, std::uint32_t id);
     bool IsRunning(const CAppTask* screen) const;

@@ -46,19 +46,6 @@ int PointerY(std::int32_t lParam) {
     return static_cast<int>(platform::HighWord(static_cast<std::uint32_t>(lParam)));
 }
 
-// The name the log gives an action not built yet.
-const char* ActionName(StoryAction action) {
-    switch (action) {
-        case StoryAction::OptionsFont:
-        case StoryAction::OptionsMessage:
-        case StoryAction::OptionsSound:
-        case StoryAction::OptionsOther:
-            return "the option dialog";
-        default:
-            return "?";
-    }
-}
-
 std::string Shown(std::string_view sjis) {
     return platform::EscapeForLine(platform::SjisToUtf8(sjis));
 }
@@ -220,6 +207,7 @@ void CGameMain::AfterStop(StepCode code) {
         case StepCode::ClickWait:
             MarkRead();
             AdjustSkipAtWait();
+            if (onClickWait) onClickWait(engine_.State(), flags.revealRestart);
             return StartWait(code);
         case StepCode::TimedWait:
             // Skip mode does not wait on timers: the story goes on with the next line.
@@ -449,7 +437,8 @@ void CGameMain::RequestAction(StoryAction action) {
 }
 
 void CGameMain::CarryOutAction(StoryAction action) {
-    if (sceneReplay && (action == StoryAction::Save || action == StoryAction::Load)) {
+    if (sceneReplay && (action == StoryAction::Save || action == StoryAction::Load ||
+                        action == StoryAction::QuickSave || action == StoryAction::QuickLoad)) {
         ErrorLog().Log("CGameMain: no save or load during a scene replay");
         return;
     }
@@ -480,9 +469,18 @@ void CGameMain::CarryOutAction(StoryAction action) {
         case StoryAction::Save:
         case StoryAction::Load:
             return OpenSaveLoad(action);
-        default:
-            ErrorLog().Log("CGameMain: %s is not available yet (action %d)", ActionName(action),
-                           static_cast<int>(action));
+        case StoryAction::QuickSave:
+            QuickSave();
+            return;
+        case StoryAction::QuickLoad:
+            QuickLoad();
+            return;
+        case StoryAction::OptionsFont:
+        case StoryAction::OptionsMessage:
+        case StoryAction::OptionsSound:
+        case StoryAction::OptionsOther:
+            return OpenOptions(action);
+        case StoryAction::None:
             return;
     }
 }

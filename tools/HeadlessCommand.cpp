@@ -88,6 +88,10 @@ int HeadlessCommand(const ToolArgs& args) {
             allowWaiting = true;
             continue;
         }
+        if (a == "--read-only-install") {
+            story.readOnlyInstall = true;
+            continue;
+        }
         if (!hasValue) return UsageError("headless: " + a + " needs a value or is unknown");
         const std::string& v = args[++i];
         if (a == "--install") {
