@@ -49,29 +49,70 @@ std::uint32_t ZoomPixel(std::uint32_t d, const std::uint32_t (&p)[4], std::uint3
     return out;
 }
 
+// floor(a / d) and ceil(a / d) for d > 0.
+constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t d) {
+    return a >= 0 ? a / d : -((-a + d - 1) / d);
+}
+constexpr std::int64_t CeilDiv(std::int64_t a, std::int64_t d) {
+    return -FloorDiv(-a, d);
+}
+
+// The steps [first, end) of 0 .. count - 1 at which start + step * n lies in [low, high).
+struct Steps {
+    std::int64_t first;
+    std::int64_t end;
+};
+Steps StepsInRange(std::int64_t start, std::int64_t step, std::int64_t low, std::int64_t high,
+                   std::int64_t count) {
+    Steps s{0, count};
+    if (step == 0) {
+        if (start < low || start >= high) s.end = 0;
+    } else if (step > 0) {
+        s = {CeilDiv(low - start, step), CeilDiv(high - start, step)};
+    } else {
+        s = {FloorDiv(start - high, -step) + 1, FloorDiv(start - low, -step) + 1};
+    }
+    return {std::max<std::int64_t>(s.first, 0), std::min(s.end, count)};
+}
+
 // Walks the target rectangle `area` (already clipped) and maps the centre of every pixel back
 // into the source rectangle (sx, sy, sw, sh), rotated by `angle` about the point (centre2X / 2,
 // centre2Y / 2) of the target (in half pixels, so a rectangle's centre is exact) and scaled by
 // `zoom` (target pixels per source pixel); plot(out, in, sourceX, sourceY) for samples inside.
+// Along a row the source position moves by (kx, -ky) per pixel, so each row visits only the
+// pixels whose samples fall inside, found from the row's first position.
 template <class F, class Plot>
 void RotateWalk(const PixelView& t, const PixelView& s, const Rect& area, int centre2X,
                 int centre2Y, int sx, int sy, int sw, int sh, int angle, double zoom, Plot&& plot) {
+    // Copies: the pixel stores cannot change them, so they stay in registers.
+    const PixelView target = t, picture = s;
     int a = angle & 1023;
     auto kx = static_cast<std::int64_t>(std::llround(cosTable[a] * 64.0 / zoom));
     auto ky = static_cast<std::int64_t>(std::llround(sinTable[a] * 64.0 / zoom));
-    std::int64_t u0 = static_cast<std::int64_t>(sw) << 15, v0 = static_cast<std::int64_t>(sh) << 15;
-    int right = std::min(sx + sw, s.width), bottom = std::min(sy + sh, s.height);
+    // Positions in the picture, in 16.16: the middle of the source rectangle at the centre.
+    const std::int64_t u0 = (std::int64_t{sx} << 16) + (std::int64_t{sw} << 15);
+    const std::int64_t v0 = (std::int64_t{sy} << 16) + (std::int64_t{sh} << 15);
+    // The samples inside both the source rectangle and the picture.
+    const std::int64_t uLow = std::int64_t{std::max(sx, 0)} << 16;
+    const std::int64_t vLow = std::int64_t{std::max(sy, 0)} << 16;
+    const std::int64_t uHigh = std::int64_t{std::min(sx + sw, s.width)} << 16;
+    const std::int64_t vHigh = std::int64_t{std::min(sy + sh, s.height)} << 16;
+    const std::int64_t dx2 = 2 * static_cast<std::int64_t>(area.left) + 1 - centre2X;
     for (int py = area.top; py < area.bottom; ++py) {
         std::int64_t dy2 = 2 * static_cast<std::int64_t>(py) + 1 - centre2Y;
-        for (int px = area.left; px < area.right; ++px) {
-            std::int64_t dx2 = 2 * static_cast<std::int64_t>(px) + 1 - centre2X;
-            std::int64_t u = u0 + ((dx2 * kx + dy2 * ky) >> 1);
-            std::int64_t v = v0 + ((dy2 * kx - dx2 * ky) >> 1);
-            if (u < 0 || v < 0 || (u >> 16) >= sw || (v >> 16) >= sh) continue;
-            std::int64_t srcX = sx + (u >> 16), srcY = sy + (v >> 16);
-            if (srcX < 0 || srcY < 0 || srcX >= right || srcY >= bottom) continue;
-            plot(t.At<F>(px, py), s.At<F>(static_cast<int>(srcX), static_cast<int>(srcY)),
-                 static_cast<int>(srcX), static_cast<int>(srcY));
+        const std::int64_t uStart = u0 + ((dx2 * kx + dy2 * ky) >> 1);
+        const std::int64_t vStart = v0 + ((dy2 * kx - dx2 * ky) >> 1);
+        const Steps across = StepsInRange(uStart, kx, uLow, uHigh, area.Width());
+        const Steps down = StepsInRange(vStart, -ky, vLow, vHigh, area.Width());
+        const std::int64_t first = std::max(across.first, down.first);
+        const std::int64_t end = std::min(across.end, down.end);
+        if (first >= end) continue;
+        std::int64_t u = uStart + kx * first, v = vStart - ky * first;
+        std::uint8_t* out = target.At<F>(area.left + static_cast<int>(first), py);
+        std::uint8_t* const last = out + (end - first) * F::kBytes;
+        for (; out != last; u += kx, v -= ky, out += F::kBytes) {
+            const auto srcX = static_cast<int>(u >> 16), srcY = static_cast<int>(v >> 16);
+            plot(out, picture.At<F>(srcX, srcY), srcX, srcY);
         }
     }
 }
@@ -222,10 +263,12 @@ BltResult CDirectDrawSurface::RotateBlt(int cx, int cy, float size, CDirectDrawS
 BltResult CDirectDrawSurface::RotateAlphaBlt(int cx, int cy, float size, CDirectDrawSurface& source,
                                              int sx, int sy, int sw, int sh, int angle) {
     if (&source == this) return BltResult::SameSurface;
-    return RotateInto(*this, cx, cy, size, source, sx, sy, sw, sh, angle, [&source](auto fmt) {
+    const std::uint8_t* alpha = source.alpha.bits;
+    const std::ptrdiff_t stride = source.alpha.width;
+    return RotateInto(*this, cx, cy, size, source, sx, sy, sw, sh, angle, [=](auto fmt) {
         using F = decltype(fmt);
-        return [&source](std::uint8_t* out, const std::uint8_t* in, int srcX, int srcY) {
-            std::uint32_t a = source.alpha.Row(srcY)[srcX];
+        return [=](std::uint8_t* out, const std::uint8_t* in, int srcX, int srcY) {
+            std::uint32_t a = alpha[stride * srcY + srcX];
             // In the byte formats the blend leaves the target at 0 and gives the source at 255:
             // sprites, mostly clear or solid, skip the tables there.
             if constexpr (!F::kPacked16) {

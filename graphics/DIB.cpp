@@ -87,7 +87,10 @@ int CDIB::Read(std::string_view name, const CArchive* archive) {
 
 int CDIB::ReadMember(std::string_view name, const CArchive& archive) {
     std::uint32_t size = 0;
-    if (!archive.GetSize(name, &size) || size == 0) return bmp::kMalformed;
+    if (!archive.GetSize(name, &size) || size == 0) {
+        archive.ReportMissing(name);
+        return bmp::kMalformed;
+    }
     SetFileName(name);
     auto buffer = AllocateZeroed(size);
     if (!buffer || !archive.Read(name, std::span(buffer.get(), size))) return bmp::kMalformed;

@@ -23,6 +23,10 @@ const char* Sjis(std::u8string_view utf8) {
     return it->second.c_str();
 }
 
+std::string NamingFile(const char* textSjis, std::string_view file) {
+    return std::string(textSjis) + "\n" + std::string(file);
+}
+
 const char* StringResource(int id) {
     switch (id) {
         case 1:

@@ -53,6 +53,7 @@ bool CArchive::Open(std::string_view path) {
     }
     index_.clear();
     records_.clear();
+    reported_.clear();
     // A file too short for its header or index keeps what it holds: the records read whole.
     std::uint8_t header[kHeaderSize] = {};
     fileSize_ = file.Size();
@@ -88,6 +89,17 @@ const CArchive::Indexed* CArchive::Lookup(std::string_view name) const {
 const ArchiveEntry* CArchive::Find(std::string_view name) const {
     const Indexed* found = Lookup(name);
     return found ? &found->entry : nullptr;
+}
+
+void CArchive::ReportMissing(std::string_view name) const {
+    if (name.empty() || !reported_.insert(LowerAscii(name)).second) return;
+    const std::string_view file = std::string_view(path_).substr(path_.find_last_of('/') + 1);
+    ErrorLog().Log("\"%.*s\" is not in %.*s", static_cast<int>(name.size()), name.data(),
+                   static_cast<int>(file.size()), file.data());
+}
+
+void CArchive::NoteReported(std::string_view name) const {
+    reported_.insert(LowerAscii(name));
 }
 
 std::int32_t CArchive::Position(std::string_view name) const {

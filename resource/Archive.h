@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,6 +45,12 @@ class CArchive {
     // The record's position in the index, or -1 when Find finds nothing.
     std::int32_t Position(std::string_view name) const;
 
+    // A member the game wanted to load and this archive lacks: logged once per name ("NAME" is
+    // not in FILE), unless NoteReported named it already.
+    void ReportMissing(std::string_view name) const;
+    // The member has been reported elsewhere (by the story, with its script line).
+    void NoteReported(std::string_view name) const;
+
     bool IsLoaded() const { return loaded_; }
     bool IsCompressed() const { return compressed_ != 0; }
     const std::string& Path() const { return path_; }
@@ -65,6 +72,8 @@ class CArchive {
     bool loaded_ = false;
     std::map<std::string, Indexed, std::less<>> index_;
     std::vector<ArchiveEntry> records_;
+    // Lower-cased names of missing members already reported.
+    mutable std::set<std::string, std::less<>> reported_;
 };
 
 // Bytes "A"-"Z" become "a"-"z"; every other byte (Shift-JIS included) stays.

@@ -1,5 +1,8 @@
 #include "resource/CsvTables.h"
 
+#include <string>
+#include <string_view>
+
 #include "base/ErrorLog.h"
 #include "platform/System.h"
 #include "res/Text.h"
@@ -33,11 +36,10 @@ std::vector<Row> ParseRows(std::span<const std::uint8_t> data, const TableLayout
 }
 
 template <class Table>
-bool LoadTable(const CArchive& archive, const char* fileName, const char* missingTextSjis,
+bool LoadTable(const CArchive& archive, const char* fileName, std::string_view missingTextSjis,
                Table (*parse)(std::span<const std::uint8_t>), Table* table) {
     auto data = archive.ReadAll(fileName);
     if (!data) {
-        // The box's text names no file: the log does.
         ErrorLog().Log("the table \"%s\" is not in the script archive (or is empty)", fileName);
         platform::Sys().MessageBox(0, missingTextSjis, "ERROR", platform::MB_OK);
         return false;
@@ -46,8 +48,9 @@ bool LoadTable(const CArchive& archive, const char* fileName, const char* missin
     return true;
 }
 
-const char* ScriptMissing() {
-    return res::Sjis(u8"スクリプトがありません");
+// The message of a missing table, with the table's name.
+std::string TableMissing(const char* fileName) {
+    return res::NamingFile(res::Sjis(u8"スクリプトがありません"), fileName);
 }
 
 }  // namespace
@@ -108,11 +111,11 @@ NamePlateTable ParseNamePlateTable(std::span<const std::uint8_t> data) {
 }
 
 bool LoadVariableTable(const CArchive& archive, VariableTable* table) {
-    return LoadTable(archive, "num.csv", ScriptMissing(), ParseVariableTable, table);
+    return LoadTable(archive, "num.csv", TableMissing("num.csv"), ParseVariableTable, table);
 }
 
 bool LoadIconTable(const CArchive& archive, IconTable* table) {
-    return LoadTable(archive, "iconlist.csv", ScriptMissing(), ParseIconTable, table);
+    return LoadTable(archive, "iconlist.csv", TableMissing("iconlist.csv"), ParseIconTable, table);
 }
 
 bool LoadSpeakerTable(const CArchive& archive, SpeakerTable* table) {
@@ -121,9 +124,11 @@ bool LoadSpeakerTable(const CArchive& archive, SpeakerTable* table) {
 }
 
 bool LoadHighlightTable(const CArchive& archive, HighlightTable* table) {
-    return LoadTable(archive, "highlight.csv", ScriptMissing(), ParseHighlightTable, table);
+    return LoadTable(archive, "highlight.csv", TableMissing("highlight.csv"), ParseHighlightTable,
+                     table);
 }
 
 bool LoadNamePlateTable(const CArchive& archive, NamePlateTable* table) {
-    return LoadTable(archive, "name_plate.csv", ScriptMissing(), ParseNamePlateTable, table);
+    return LoadTable(archive, "name_plate.csv", TableMissing("name_plate.csv"), ParseNamePlateTable,
+                     table);
 }

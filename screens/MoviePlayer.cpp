@@ -1,8 +1,11 @@
 #include "screens/MoviePlayer.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "graphics/DIB.h"
+#include "platform/Sjis.h"
 #include "platform/System.h"
 #include "res/Menu.h"
 #include "res/Text.h"
@@ -10,13 +13,20 @@
 
 namespace {
 
-void ShowOpenError(const char* textSjis, const char* caption) {
+void ShowOpenError(std::string_view textSjis, const char* caption) {
     platform::Sys().MessageBox(TaskHost() ? TaskHost()->Window() : 0, textSjis, caption,
                                platform::MB_OK | platform::MB_ICONERROR);
 }
 
-const char* MissingText() {
-    return res::Sjis(u8"ムービーファイルが見当たりません。");
+// The message names the movie's file, without the folders before it (a Shift-JIS path: a
+// character's second byte may be a backslash).
+std::string MissingText(std::string_view moviePath) {
+    std::size_t name = 0;
+    for (std::size_t i = 0; i < moviePath.size(); i += platform::SjisCharLength(moviePath, i)) {
+        if (moviePath[i] == '\\' || moviePath[i] == '/') name = i + 1;
+    }
+    return res::NamingFile(res::Sjis(u8"ムービーファイルが見当たりません。"),
+                           moviePath.substr(name));
 }
 
 const char* InitErrorText() {
@@ -75,7 +85,7 @@ CMovieDxShow::CMovieDxShow(CMovieHost& host) : CMoviePlayer(host) {
 bool CMovieDxShow::Open(std::string_view moviePath) {
     const auto opened = OpenStream(moviePath);
     if (opened == CMovieStream::OpenResult::kNotReadable) {
-        ShowOpenError(MissingText(), "ERROR");
+        ShowOpenError(MissingText(moviePath), "ERROR");
         return false;
     }
     if (opened != CMovieStream::OpenResult::kOpened || !RunStream()) {
@@ -156,7 +166,7 @@ bool CMovieMci::Open(std::string_view moviePath) {
     const char* caption = nullptr;
     switch (opened) {
         case Result::kNotReadable:
-            ShowOpenError(MissingText(), "ERROR.Mci");
+            ShowOpenError(MissingText(moviePath), "ERROR.Mci");
             return false;
         case Result::kNotAMovie:
             caption = "ERROR.Mci.0x00";

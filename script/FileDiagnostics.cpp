@@ -31,14 +31,29 @@ const CArchive* ArchiveOf(const StoryServices& services, ResourceKind kind) {
 
 void DiagnoseMissingFiles(const StoryServices& services, const CommandInfo* command) {
     if (!command) return;
-    const ParseBuffers& parsed = services.engine.Parsed();
-    for (const NamedFile& file : NamedFiles(command->id, parsed)) {
+    CScriptEngine& engine = services.engine;
+    const ArgumentValue value = [&engine](std::size_t n) -> std::optional<std::int32_t> {
+        return engine.Variables().ArgumentValue(engine.Parsed().Argument(n));
+    };
+    for (const NamedFile& file : NamedFiles(command->id, engine.Parsed(), value)) {
         const CArchive* archive = ArchiveOf(services, file.kind);
-        const std::string_view name = parsed.Argument(file.argument);
-        if (!archive || archive->Find(name)) continue;
-        services.engine.Diagnose("\"" + std::string(name) + "\" is not in " +
-                                 std::string(ResourcePlace(file.kind)));
+        if (!archive || archive->Find(file.name)) continue;
+        engine.Diagnose("\"" + std::string(file.name) + "\" is not in " +
+                        std::string(ResourcePlace(file.kind)));
+        // Loading it logs nothing more.
+        archive->NoteReported(file.name);
     }
+}
+
+void DiagnoseIconPicture(const StoryServices& services, int icon) {
+    const IconTable& icons = services.engine.Icons();
+    if (icon < 0 || static_cast<std::size_t>(icon) >= icons.size() || !services.pictures) return;
+    const std::string& picture = icons[static_cast<std::size_t>(icon)].picture;
+    if (services.pictures->Find(picture)) return;
+    services.engine.Diagnose("\"" + picture + "\" of the icon \"" +
+                             icons[static_cast<std::size_t>(icon)].name + "\" is not in " +
+                             std::string(ResourcePlace(ResourceKind::Picture)));
+    services.pictures->NoteReported(picture);
 }
 
 }  // namespace script

@@ -25,6 +25,7 @@ const char* WaitingFor(StepCode code) {
 
 std::string CGameMain::WhereStopped() const {
     const std::string place = engine_.Place();
-    if (killed || endOfStory || ending_ || place.empty()) return {};
+    // A story sent back to the title has ended (its task left the list, which clears `killed`).
+    if (killed || endOfStory || ending_ || flags.titleReturn || place.empty()) return {};
     return platform::SjisToUtf8(place) + ", " + WaitingFor(engine_.LastStep());
 }

@@ -1,7 +1,10 @@
 #include "script/NamedFiles.h"
 
+#include <algorithm>
+
 #include "base/SjisText.h"
 #include "sound/SoundChannels.h"
+#include "weather/WeatherEffects.h"
 
 namespace {
 
@@ -39,8 +42,26 @@ void TransitionPictures(const script::ParseBuffers& parsed, std::vector<NamedFil
     for (char c : shape->arguments) {
         if (c == '|') continue;
         ++index;
-        if (c == 'p') out->push_back({ResourceKind::Picture, index});
+        if (c == 'p') out->push_back({ResourceKind::Picture, parsed.Argument(index)});
     }
+}
+
+// The pictures of the weather "Snow ON" or "Leaf ON" starts (the leaves' kind as the effect
+// takes it, when its value is known).
+void WeatherPictures(CommandId id, const script::ParseBuffers& parsed, const ArgumentValue& value,
+                     std::vector<NamedFile>* out) {
+    if (!base::EqualsNoCase(parsed.Argument(1), "ON")) return;
+    if (id == CommandId::Snow) {
+        const std::string_view flake = parsed.Argument(2);
+        out->push_back(
+            {ResourceKind::Picture, flake.empty() ? weather::CSnowEffect::kDefaultPicture : flake});
+        return;
+    }
+    const std::optional<std::int32_t> kind = value(3);
+    if (!kind) return;
+    const auto first = static_cast<std::size_t>(std::clamp(*kind, 0, 2)) * 3;
+    for (std::size_t i = first; i < first + 3; ++i)
+        out->push_back({ResourceKind::Picture, weather::CLeafEffect::kPictureNames[i]});
 }
 
 }  // namespace
@@ -68,25 +89,34 @@ const TransitionShape* FindTransition(std::string_view name) {
     return nullptr;
 }
 
-std::vector<NamedFile> NamedFiles(CommandId id, const script::ParseBuffers& parsed) {
+std::vector<NamedFile> NamedFiles(CommandId id, const script::ParseBuffers& parsed,
+                                  const ArgumentValue& value) {
     std::vector<NamedFile> out;
     switch (id) {
         case CommandId::BgSet:
         case CommandId::WinImage:
         case CommandId::SltMaskSet:
-            out.push_back({ResourceKind::Picture, 1});
+            out.push_back({ResourceKind::Picture, parsed.Argument(1)});
             break;
         case CommandId::ChrSet:
-            out.push_back({ResourceKind::Picture, 2});
+            out.push_back({ResourceKind::Picture, parsed.Argument(2)});
+            break;
+        case CommandId::WeatherMask:
+            if (!base::EqualsNoCase(parsed.Argument(1), "OFF"))
+                out.push_back({ResourceKind::Picture, parsed.Argument(1)});
+            break;
+        case CommandId::Snow:
+        case CommandId::Leaf:
+            WeatherPictures(id, parsed, value, &out);
             break;
         case CommandId::MoviePlay:
-            out.push_back({ResourceKind::Movie, 1});
+            out.push_back({ResourceKind::Movie, parsed.Argument(1)});
             break;
         case CommandId::SndLoad:
         case CommandId::SndPlay: {
             const int channel = ChannelIndex(parsed.Argument(1));
             if (channel >= 0 && !base::EqualsNoCase(parsed.Argument(2), "BUF"))
-                out.push_back({SoundKind(channel), 2});
+                out.push_back({SoundKind(channel), parsed.Argument(2)});
             break;
         }
         case CommandId::UpDate:
@@ -95,6 +125,6 @@ std::vector<NamedFile> NamedFiles(CommandId id, const script::ParseBuffers& pars
         default:
             break;
     }
-    std::erase_if(out, [&](const NamedFile& f) { return parsed.Argument(f.argument).empty(); });
+    std::erase_if(out, [](const NamedFile& f) { return f.name.empty(); });
     return out;
 }

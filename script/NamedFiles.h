@@ -3,6 +3,9 @@
 // the scene and its transitions, the sounds of each channel group, the movies. The checker looks
 // them up before a run, the story when the line runs.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -16,11 +19,18 @@ std::string_view ResourcePlace(ResourceKind kind);
 
 struct NamedFile {
     ResourceKind kind;
-    std::size_t argument;  // from 1
+    std::string_view name;  // an argument of the line, or a name the command implies
 };
 
-// The non-empty arguments of the line that name files ("SndPlay ch,BUF" names none).
-std::vector<NamedFile> NamedFiles(script::CommandId id, const script::ParseBuffers& parsed);
+// The value of a numeric argument (from 1) where it is known: the story's value when the line
+// runs, a constant's for the checker.
+using ArgumentValue = std::function<std::optional<std::int32_t>(std::size_t)>;
+
+// The files the line names: its non-empty arguments that name files ("SndPlay ch,BUF" names
+// none), and the pictures a weather that the line starts reads ("Snow ON" the flake picture,
+// "Leaf ON" the three pictures of its kind).
+std::vector<NamedFile> NamedFiles(script::CommandId id, const script::ParseBuffers& parsed,
+                                  const ArgumentValue& value);
 
 // The arguments a transition of "UpDate" reads after its name, in the letters of the command
 // table, with "p" for a picture of the picture archive.

@@ -83,7 +83,11 @@ class Executor {
 };
 
 void Executor::Append(std::string_view text) {
-    const message::IconLookup icons = [this](std::string_view name) { return t_.icons.Find(name); };
+    const message::IconLookup icons = [this](std::string_view name) {
+        const int index = t_.icons.Find(name);
+        DiagnoseIconPicture(t_, index);
+        return index;
+    };
     message::AppendText(Window().page, WindowTextFormat(Window(), e_.Speakers()), text, icons);
 }
 
@@ -413,7 +417,9 @@ void Executor::Run(const CommandInfo* command) {
             return;
         case CommandId::MoviePlay:
             // The story's token waits for the movie; one that cannot play is left out.
-            if (t_.playMovie && t_.waiter) t_.playMovie(Arg(1), *t_.waiter);
+            if (t_.playMovie && t_.waiter && !t_.playMovie(Arg(1), *t_.waiter))
+                e_.Diagnose("\"" + std::string(Arg(1)) +
+                            "\" cannot be played from the Movie folder");
             return;
         case CommandId::SystemIcon:
             s_.systemIcon = Is(1, "ON") ? 1 : 0;

@@ -8,6 +8,7 @@
 #include "base/SjisText.h"
 #include "message/MessagePage.h"
 #include "platform/Sjis.h"
+#include "resource/Csv.h"
 #include "script/ScriptEngine.h"
 #include "sound/SoundChannels.h"
 
@@ -225,10 +226,16 @@ void CScriptChecker::CheckCommand(Context& context, const script::ScriptLine& li
 void CScriptChecker::CheckNames(Context& context, script::CommandId id) {
     const script::ParseBuffers& p = context.parsed;
     if (resources_) {
-        for (const NamedFile& file : NamedFiles(id, p)) {
-            const std::string_view name = p.Argument(file.argument);
-            if (!resources_->Has(file.kind, name)) {
-                context.Report(Quoted(name) + " is not in " +
+        // Only constants are known before the story runs.
+        const ArgumentValue constant = [&p](std::size_t n) -> std::optional<std::int32_t> {
+            const std::string_view text = p.Argument(n);
+            if (text.empty()) return 0;
+            if (!IsNumber(text) || text.size() > 10) return std::nullopt;
+            return AsciiToInt(text);
+        };
+        for (const NamedFile& file : NamedFiles(id, p, constant)) {
+            if (!resources_->Has(file.kind, file.name)) {
+                context.Report(Quoted(file.name) + " is not in " +
                                std::string(ResourcePlace(file.kind)));
             }
         }

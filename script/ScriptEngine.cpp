@@ -17,7 +17,7 @@ namespace {
 using script::CommandId;
 using script::StepCode;
 
-void ShowError(const char* textSjis) {
+void ShowError(std::string_view textSjis) {
     const WindowId owner = TaskHost() ? TaskHost()->Window() : 0;
     platform::Sys().MessageBox(owner, textSjis, "ERROR", platform::MB_OK | platform::MB_ICONERROR);
 }
@@ -71,7 +71,7 @@ bool CScriptEngine::LoadScript(std::string_view name) {
     std::uint32_t size = 0;
     if (!files_ || !files_->GetSize(name, &size) || size == 0) {
         Diagnose("script \"" + std::string(name) + "\" is not in the script archive");
-        ShowError(res::Sjis(u8"スクリプトサイズが取得できませんでした"));
+        ShowError(res::NamingFile(res::Sjis(u8"スクリプトサイズが取得できませんでした"), name));
         return false;
     }
     std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[size + std::size_t{1}]);
@@ -80,7 +80,7 @@ bool CScriptEngine::LoadScript(std::string_view name) {
         return false;
     }
     if (!files_->Read(name, {buffer.get(), size})) {
-        ShowError(res::Sjis(u8"スクリプトファイルが読み込めませんでした"));
+        ShowError(res::NamingFile(res::Sjis(u8"スクリプトファイルが読み込めませんでした"), name));
         return false;
     }
     buffer[size] = 0;

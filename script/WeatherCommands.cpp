@@ -112,7 +112,8 @@ void RunWeatherCommand(CommandId id, const ChangeArguments& args, WeatherState& 
         case CommandId::Snow:
             if (!StartAsked(args, weather.snow, s.snowOn)) return;
             s.snowCount = kWeatherParticles;
-            s.snowPicture.Assign(args.text(2).empty() ? "yuki.bmp" : args.text(2));
+            s.snowPicture.Assign(args.text(2).empty() ? weather::CSnowEffect::kDefaultPicture
+                                                      : args.text(2));
             StartSnow(s, w);
             s.snowOn = weather.snow.running ? 1 : 0;
             return;

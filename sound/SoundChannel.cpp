@@ -53,7 +53,10 @@ int CSoundChannel::LoadFile(int loadKind, std::string_view fileNameToLoad) {
     fileName.assign(fileNameToLoad.substr(0, kMaxName));
     if (!source) return 0;
     std::uint32_t bytes = 0;
-    if (!source->GetSize(fileName, &bytes) || bytes == 0) return 0;
+    if (!source->GetSize(fileName, &bytes) || bytes == 0) {
+        source->ReportMissing(fileName);
+        return 0;
+    }
     std::vector<std::uint8_t> data(bytes);
     if (!source->Read(fileName, data)) return 0;
     CSoundManager* manager = CSoundManager::Current();

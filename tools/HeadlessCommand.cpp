@@ -59,6 +59,11 @@ std::optional<std::pair<std::string, std::int32_t>> ParseSet(const std::string& 
     return std::pair{platform::Utf8ToSjis(name).value_or(name), static_cast<std::int32_t>(v)};
 }
 
+// Exit statuses of a run that went wrong: a message box reported an error (with --strict also
+// a fault the story logged), or the frames ran out while the story still waited.
+constexpr int kExitError = 3;
+constexpr int kExitWaiting = 4;
+
 }  // namespace
 
 int HeadlessCommand(const ToolArgs& args) {
@@ -67,6 +72,7 @@ int HeadlessCommand(const ToolArgs& args) {
     bool dibMode = false;
     StoryRunOptions story;
     bool strict = false;
+    bool allowWaiting = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -76,6 +82,10 @@ int HeadlessCommand(const ToolArgs& args) {
         }
         if (a == "--strict") {
             strict = true;
+            continue;
+        }
+        if (a == "--allow-waiting") {
+            allowWaiting = true;
             continue;
         }
         if (a == "--read-only-install") {
@@ -170,12 +180,13 @@ int HeadlessCommand(const ToolArgs& args) {
     const bool writeError = headless.WriteError();
     const bool stopped = headless.FramesRanOut() && !ended.stoppedAt.empty();
     if (stopped) std::fprintf(stderr, "stopped at %s\n", ended.stoppedAt.c_str());
-    const bool failed = stopped || ended.faults > 0 || headless.ErrorBoxes() > 0;
+    const bool failed = headless.ErrorBoxes() > 0 || (strict && ended.faults > 0);
     ErrorLog().SetMode(CErrorLog::kDiscard);
     platform::RemoveSystem();
     if (writeError) {
         std::fputs("vesperine-tool: headless: a capture could not be written\n", stderr);
         return 1;
     }
-    return strict && failed ? 3 : 0;
+    if (failed) return kExitError;
+    return stopped && !allowWaiting ? kExitWaiting : 0;
 }

@@ -141,7 +141,7 @@ bool LoadParticlePicture(CDirectDrawSurface& picture, std::string_view name,
 bool CSnowEffect::Start(std::int32_t n, CDirectDrawSurface* scene, std::string_view pictureName,
                         const CWeatherMask* weatherMask, float maskDepth) {
     if (running) return false;
-    pictureName_ = pictureName.empty() ? "yuki.bmp" : std::string(pictureName);
+    pictureName_ = std::string(pictureName.empty() ? kDefaultPicture : pictureName);
     return Begin(n, scene, weatherMask, maskDepth);
 }
 

@@ -90,6 +90,8 @@ bool LoadParticlePicture(CDirectDrawSurface& picture, std::string_view name,
 class CSnowEffect : public CWeatherEffect {
   public:
     static constexpr std::uint32_t kPeriod = 32;
+    // The flake picture when the start names none.
+    static constexpr std::string_view kDefaultPicture = "yuki.bmp";
 
     explicit CSnowEffect(const CArchive* pictures)
         : CWeatherEffect("CSnowEffect", kPeriod), pictures_(pictures) {}

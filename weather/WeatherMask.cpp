@@ -10,9 +10,38 @@
 namespace weather {
 
 bool CWeatherMask::Load(std::string_view name, const CArchive* pictures) {
-    if (LoadPlaneFromBmp(plane_, name, pictures) == 0) return true;
+    Clear();
+    if (LoadPlaneFromBmp(plane_, name, pictures) != 0) {
+        plane_.Release();
+        return false;
+    }
+    // The mask is read once and restored over every frame: its front parts as runs of columns.
+    for (int y = 0; y < plane_.height; ++y) {
+        rows_.push_back(runs_.size());
+        const std::uint8_t* front = plane_.Row(y);
+        for (int x = 0; x < plane_.width;) {
+            if (front[x] < kFront) {
+                ++x;
+                continue;
+            }
+            const int first = x;
+            while (x < plane_.width && front[x] >= kFront) ++x;
+            runs_.push_back({first, x});
+        }
+    }
+    rows_.push_back(runs_.size());
+    return true;
+}
+
+void CWeatherMask::Clear() {
     plane_.Release();
-    return false;
+    runs_.clear();
+    rows_.clear();
+}
+
+std::span<const CWeatherMask::Run> CWeatherMask::RunsOf(int y) const {
+    const auto row = static_cast<std::size_t>(y);
+    return std::span(runs_).subspan(rows_[row], rows_[row + 1] - rows_[row]);
 }
 
 bool CWeatherMask::InFront(int x, int y) const {
@@ -32,9 +61,11 @@ void CWeatherMask::Restore(CDirectDrawSurface& target, CDirectDrawSurface& scene
         for (const Rect& r : rects) {
             const int x0 = std::max(r.left, 0), x1 = std::min(r.right, width);
             for (int y = std::max(r.top, 0); y < std::min(r.bottom, height); ++y) {
-                const std::uint8_t* front = plane_.Row(y);
-                for (int x = x0; x < x1; ++x) {
-                    if (front[x] >= kFront) std::memcpy(out.At<F>(x, y), in.At<F>(x, y), F::kBytes);
+                for (const Run& run : RunsOf(y)) {
+                    const int first = std::max(run.first, x0), end = std::min(run.end, x1);
+                    if (first >= end) continue;
+                    std::memcpy(out.At<F>(first, y), in.At<F>(first, y),
+                                static_cast<std::size_t>(end - first) * F::kBytes);
                 }
             }
         }

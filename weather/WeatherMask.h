@@ -4,6 +4,7 @@
 // behind the mask plane are drawn, and then the scene's own pixels are put back over them there.
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "graphics/AlphaPlane.h"
 #include "graphics/Rect.h"
@@ -19,7 +20,7 @@ class CWeatherMask {
 
     // False (and no mask) when the picture cannot be read.
     bool Load(std::string_view name, const CArchive* pictures);
-    void Clear() { plane_.Release(); }
+    void Clear();
     bool IsSet() const { return plane_.IsCreated(); }
     // True where the scene stands in front of the weather.
     bool InFront(int x, int y) const;
@@ -28,7 +29,17 @@ class CWeatherMask {
                  std::span<const Rect> rects) const;
 
   private:
+    // The columns [first, end) of a row where the mask stands in front.
+    struct Run {
+        int first;
+        int end;
+    };
+    // The runs of row y.
+    std::span<const Run> RunsOf(int y) const;
+
     CAlphaPlane plane_;
+    std::vector<Run> runs_;          // row by row
+    std::vector<std::size_t> rows_;  // the first run of each row, and the end of the last
 };
 
 }  // namespace weather

@@ -37,8 +37,9 @@ TEST(EffectRunTest, AShakeMovesTheSceneWithABlackStripWhileTheStoryWaits) {
     game.pictures = {{"a.bmp", SolidBmp(800, 600, 0xC8, 0x28, 0x28)},
                      {"b.bmp", SolidBmp(800, 600, 0x28, 0xC8, 0x28)}};
     game.Write(box.Dir() / "game");
-    std::vector<std::string> args = {"headless", "--install", "game",     "--frames",
-                                     "60",       "--script",  "shake.txt"};
+    // The story waits after the shake: the captures end the run there.
+    std::vector<std::string> args = {"headless", "--install", "game",      "--frames",
+                                     "60",       "--script",  "shake.txt", "--allow-waiting"};
     for (int f = 2; f <= 26; ++f) {
         args.push_back("--shot");
         args.push_back(std::to_string(f) + ":" + std::to_string(f) + ".png");

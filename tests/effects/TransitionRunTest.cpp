@@ -22,8 +22,10 @@ TEST(TransitionRunTest, CrossChangesTheSceneOverItsTime) {
                      {"c.bmp", SolidBmp(800, 600, 40, 200, 40)}};
     game.Write(box.Dir() / "game");
     const std::vector<int> frames = {8, 24, 60};
-    std::vector<std::string> args = {"headless", "--install", "game",    "--frames", "70",
-                                     "--script", "cross.txt", "--trace", "trace.txt"};
+    // The story waits after the change: the captures end the run there.
+    std::vector<std::string> args = {"headless",  "--install",      "game",      "--frames",
+                                     "70",        "--script",       "cross.txt", "--trace",
+                                     "trace.txt", "--allow-waiting"};
     for (int f : frames) {
         args.push_back("--shot");
         args.push_back(std::to_string(f) + ":" + std::to_string(f) + ".png");

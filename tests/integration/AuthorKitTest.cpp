@@ -101,7 +101,7 @@ TEST(AuthorKit, APaintedPictureKeepsItsTransparencyInTheGame) {
                          "<TW 2000>\n#\n"}};
     game.Write(box.Dir() / "game");
     const ToolResult r = box.Run({"headless", "--install", "game", "--script", "show.txt",
-                                  "--frames", "20", "--shot", "15:shot.png"});
+                                  "--frames", "20", "--shot", "15:shot.png", "--allow-waiting"});
     ASSERT_EQ(0, r.exitCode) << r.err;
     const auto shot = platform::ReadPng(box.Path("shot.png"));
     ASSERT_TRUE(shot);

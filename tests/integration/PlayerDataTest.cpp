@@ -96,7 +96,7 @@ TEST_F(PlayerDataTest, AStartUpThatFailsLeavesThePlayersFilesAlone) {
     std::filesystem::remove(box_.Dir() / "game/Se.arc");
     const std::string saved(26972, '\x05');
     box_.WriteFile("game/sys/system.dat", saved);
-    ASSERT_EQ(0, Run(3).exitCode);
+    ASSERT_EQ(3, Run(3).exitCode);        // the error ends the run with its status
     EXPECT_EQ(2u, Log("msgbox").size());  // the archive's two messages
     EXPECT_EQ(saved, box_.ReadFile("game/sys/system.dat"));
     EXPECT_FALSE(std::filesystem::exists(box_.Dir() / "sys"));

@@ -85,7 +85,8 @@ TEST(SampleGameTest, TheDemonstrationGoesBackToTheTitleByItselfOrAtAClickOnItsPa
         box.WriteFile("events.txt", c.events);
         const ToolResult run =
             box.Run({"headless", "--install", "game", "--frames", std::to_string(c.frames),
-                     "--events", "events.txt", "--log", "log.txt", "--trace", "trace.txt"});
+                     "--events", "events.txt", "--log", "log.txt", "--trace", "trace.txt",
+                     "--allow-waiting"});  // the run may end within the demonstration
         ASSERT_EQ(0, run.exitCode) << run.err;
         const std::vector<std::string> log = box.Lines("log.txt");
         EXPECT_TRUE(LogLines(log, "msgbox").empty());

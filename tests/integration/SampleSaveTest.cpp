@@ -65,17 +65,11 @@ class SampleSaveTest : public ::testing::Test {
     }
     ToolResult Play(const std::string& events, int frames, std::vector<std::string> more) {
         box_.WriteFile("events.txt", events);
-        std::vector<std::string> args = {"headless",
-                                         "--install",
-                                         "game",
-                                         "--script",
-                                         "main.txt",
-                                         "--frames",
-                                         std::to_string(frames),
-                                         "--events",
-                                         "events.txt",
-                                         "--log",
-                                         "log.txt"};
+        std::vector<std::string> args = {"headless", "--install", "game", "--script", "main.txt",
+                                         "--frames", std::to_string(frames), "--events",
+                                         "events.txt", "--log", "log.txt",
+                                         // Each run ends in the middle of the story.
+                                         "--allow-waiting"};
         args.insert(args.end(), more.begin(), more.end());
         return box_.Run(args);
     }

@@ -31,7 +31,7 @@ class StartupTest : public ::testing::Test {
 
 TEST_F(StartupTest, WithoutAnInstallationTheGameSaysSoAndEndsWithoutAFrame) {
     ToolResult r = Headless({});
-    EXPECT_EQ(0, r.exitCode) << r.err;
+    EXPECT_EQ(3, r.exitCode) << r.err;  // the box reports an error
     EXPECT_EQ((std::vector<std::string>{kNotInstalled}), Log());
 }
 

@@ -45,16 +45,19 @@ TEST(ArchiveStartupTest, MessagesOfMissingArchivesAndTables) {
          false},
         {"no num.csv",
          {"num.csv"},
-         {"ERROR\tスクリプトがありません", "ERROR\t変数データの読み込みに失敗しました"},
+         {"ERROR\tスクリプトがありません\\nnum.csv", "ERROR\t変数データの読み込みに失敗しました"},
          false},
         {"no iconlist.csv",
          {"iconlist.csv"},
-         {"ERROR\tスクリプトがありません", "ERROR\tアイコンリストの読み込みに失敗しました"},
+         {"ERROR\tスクリプトがありません\\niconlist.csv",
+          "ERROR\tアイコンリストの読み込みに失敗しました"},
          false},
         {"no highlight or name plate tables",
          {"highlight.csv", "name_plate.csv"},
-         {"ERROR\tスクリプトがありません", "ERROR\tマスクCSVデータの読み込みに失敗しました",
-          "ERROR\tスクリプトがありません", "ERROR\t名前プレートデータの読み込みに失敗しました"},
+         {"ERROR\tスクリプトがありません\\nhighlight.csv",
+          "ERROR\tマスクCSVデータの読み込みに失敗しました",
+          "ERROR\tスクリプトがありません\\nname_plate.csv",
+          "ERROR\t名前プレートデータの読み込みに失敗しました"},
          true},
         {"no extra_mem.csv",
          {"extra_mem.csv"},
@@ -76,7 +79,8 @@ TEST(ArchiveStartupTest, MessagesOfMissingArchivesAndTables) {
         }
         const ToolResult run =
             dir.Run({"headless", "--install", game.string(), "--log", "log.txt", "--frames", "2"});
-        ASSERT_EQ(run.exitCode, 0) << run.err;
+        // An error box fails the run.
+        ASSERT_EQ(run.exitCode, c.boxes.empty() ? 0 : 3) << run.err;
 
         const std::string sePath = (std::filesystem::canonical(game) / "Se.arc").string();
         std::vector<std::string> expected;

@@ -131,9 +131,10 @@ TEST(CsvTablesTest, LoadersReadFromTheArchiveOrSayTheFileIsMissing) {
     EXPECT_EQ(LoadHighlightTable(archive, &highlights), 0);
     EXPECT_EQ(LoadNamePlateTable(archive, &plates), 0);
     EXPECT_EQ(messages.Boxes(),
-              (std::vector<std::string>{
-                  "ERROR\tスクリプトがありません", "ERROR\tNAME.csv がありません",
-                  "ERROR\tスクリプトがありません", "ERROR\tスクリプトがありません"}));
+              (std::vector<std::string>{"ERROR\tスクリプトがありません\\niconlist.csv",
+                                        "ERROR\tNAME.csv がありません",
+                                        "ERROR\tスクリプトがありません\\nhighlight.csv",
+                                        "ERROR\tスクリプトがありません\\nname_plate.csv"}));
 }
 
 }  // namespace

@@ -154,6 +154,8 @@ class ExtraModesTest : public ::testing::Test {
                                          "--log",
                                          "log.txt"};
         args.insert(args.end(), more.begin(), more.end());
+        // A replayed scene is left where it stands when the frames run out.
+        args.push_back("--allow-waiting");
         const ToolResult r = box_->Run(args);
         EXPECT_EQ(0, r.exitCode) << r.err;
         return box_->Lines("log.txt");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -52,12 +53,14 @@ class ScriptMovieTest : public ::testing::Test {
                        const std::string& pixelFormat = "8888") {
         box_->WriteFile("events.txt", events);
         const std::string last = std::to_string(frames);
-        const ToolResult r =
-            box_->Run({"headless", "--install", "game", "--script", script, "--events",
-                       "events.txt", "--frames", last, "--log", "log.txt", "--dump-vars",
-                       "vars.txt", "--pixel-format", pixelFormat, "--shot", last + ":last.png"});
-        EXPECT_EQ(0, r.exitCode) << r.err;
+        // The story waits at its end on purpose ("TW 60000").
+        const ToolResult r = box_->Run(
+            {"headless", "--install", "game", "--script", script, "--events", "events.txt",
+             "--frames", last, "--log", "log.txt", "--dump-vars", "vars.txt", "--pixel-format",
+             pixelFormat, "--shot", last + ":last.png", "--allow-waiting"});
         Result result{LogLines(box_->Lines("log.txt"), "msgbox"), "", {-1, -1, -1}};
+        // Every box here reports an error, which fails the run.
+        EXPECT_EQ(result.boxes.empty() ? 0 : 3, r.exitCode) << r.err;
         for (const std::string& line : box_->Lines("vars.txt")) {
             if (line.starts_with("story=")) result.story = line;
         }
@@ -116,10 +119,16 @@ TEST_F(ScriptMovieTest, AMovieThatIsMissingIsReportedAndTheStoryGoesOn) {
         const Result r = Play("gone.mpg.txt", "", 10, pixelFormat);
         const std::string caption = std::string(pixelFormat) == "dib" ? "ERROR.Mci" : "ERROR";
         EXPECT_EQ(std::vector<std::string>{"msgbox\t" + caption +
-                                           "\tムービーファイルが見当たりません。\tOK"},
+                                           "\tムービーファイルが見当たりません。\\ngone.mpg\tOK"},
                   r.boxes);
         EXPECT_EQ("story=1", r.story) << pixelFormat;
         EXPECT_TRUE(Near(kAfter, r.screen)) << pixelFormat;
+        // The story's log names the line.
+        const std::vector<std::string> log = box_->Lines("log.txt");
+        EXPECT_EQ(1, std::count(log.begin(), log.end(),
+                                "log\tgone.mpg.txt:3: \"gone.mpg\" cannot be played from the "
+                                "Movie folder"))
+            << pixelFormat;
     }
 }
 

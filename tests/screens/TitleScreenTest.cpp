@@ -73,21 +73,21 @@ class TitleScreenTest : public ::testing::Test {
     std::vector<std::string> Run(const std::string& events, int frames,
                                  std::vector<std::string> more = {}) {
         box_->WriteFile("events.txt", events);
-        std::vector<std::string> args = {"headless",
-                                         "--install",
-                                         "game",
-                                         "--events",
-                                         "events.txt",
-                                         "--frames",
-                                         std::to_string(frames),
-                                         "--log",
-                                         "log.txt",
-                                         "--trace",
-                                         "trace.txt"};
+        std::vector<std::string> args = {"headless", "--install", "game", "--events", "events.txt",
+                                         "--frames", std::to_string(frames), "--log", "log.txt",
+                                         "--trace", "trace.txt",
+                                         // A story the title starts is left where it stands.
+                                         "--allow-waiting"};
         args.insert(args.end(), more.begin(), more.end());
         const ToolResult r = box_->Run(args);
-        EXPECT_EQ(0, r.exitCode) << r.err;
-        return box_->Lines("log.txt");
+        const std::vector<std::string> log = box_->Lines("log.txt");
+        // A box that reports an error fails the run.
+        const std::vector<std::string> boxes = LogLines(log, "msgbox");
+        const bool error = std::any_of(boxes.begin(), boxes.end(), [](const std::string& b) {
+            return b.starts_with("msgbox\tERROR");
+        });
+        EXPECT_EQ(error ? 3 : 0, r.exitCode) << r.err;
+        return log;
     }
     // The pixel (x, y) of a captured frame.
     static Colour Pixel(const std::string& png, int x, int y) {
@@ -127,7 +127,7 @@ bool IsMoviePicture(Colour c) {
 }
 
 const std::string kQuestion = "msgbox\tヴェスペリン物語\tゲームを終了します、宜しいですか？\t";
-const std::string kMissingText = "ムービーファイルが見当たりません。";
+const std::string kMissingText = "ムービーファイルが見当たりません。\\nqx_op.mpg";
 const std::string kInitText = "ムービー再生で初期化エラーが発生しました。";
 
 TEST_F(TitleScreenTest, LogoThenMovieThenTitleOrTheTitleAtOnceWhenTheMovieIsSkipped) {
@@ -214,8 +214,9 @@ TEST_F(TitleScreenTest, TheLoadScreenGoesBackToTheMenuOrStartsTheLoadedStory) {
     const std::string slotOne = "lbuttonup 400 60\n";
     // A game saved at its first page into slot 1, from a story started by the run's options.
     box_->WriteFile("events.txt", "at 10 keyup S\nat 14 " + slotOne + "answer OK\n");
+    // The run ends while the story waits at its page.
     ASSERT_EQ(0, box_->Run({"headless", "--install", "game", "--script", "wait.txt", "--frames",
-                            "30", "--events", "events.txt"})
+                            "30", "--events", "events.txt", "--allow-waiting"})
                      .exitCode);
     ASSERT_TRUE(std::filesystem::exists(box_->Path("game/save/File1.sav")));
 

@@ -25,7 +25,13 @@ class AuthorRunTest : public StoryRun {
             {"clean.txt", "<BgSet bg.bmp>\n<Mov a,1>\n#\n"},
             {"choice.txt", "<SltAdd 0,a,行く>\n<SltRun>\n[a]\n#\n"},
             {"page.txt", "text\n<KW>\n#\n"},
-            {"scene.txt", "<Mov a,1>\n[middle]\n<Add a,b>\n<TW 200>\n#\n"}};
+            {"scene.txt", "<Mov a,1>\n[middle]\n<Add a,b>\n<TW 200>\n#\n"},
+            // Pictures the weather and an icon read, none of them in the archive; the leaves
+            // take their kind from a variable.
+            {"iconlist.csv", "no,name,file\n1,star,star.bmp\n"},
+            {"pictures.txt",
+             "<Snow ON,flake.bmp>\n<WeatherMask front.bmp>\n<Mov a,1>\n"
+             "<Leaf ON,0,a>\n{star}が光る。<KW>\n<TW 100>\n#\n"}};
         game.Write(box_.Dir() / "game");
     }
 
@@ -65,25 +71,80 @@ TEST_F(AuthorRunTest, EveryFaultOfTheStoryIsLoggedOnceWithItsFileAndLine) {
     EXPECT_EQ(std::string::npos, r.err.find("stopped at")) << r.err;  // sanitizers may add lines
 }
 
-TEST_F(AuthorRunTest, ARunThatEndsWhileTheStoryWaitsSaysWhere) {
+TEST_F(AuthorRunTest, ARunThatEndsWhileTheStoryWaitsSaysWhereAndFailsUnlessAllowed) {
     struct Case {
+        std::vector<std::string> options;
         const char* script;
+        int exitCode;
         const char* stopped;
     };
+    const std::string choice = "stopped at choice.txt:2, waiting for a choice\n";
+    const std::string page = "stopped at page.txt:2, waiting for a click\n";
     const Case cases[] = {
-        {"choice.txt", "stopped at choice.txt:2, waiting for a choice\n"},
-        {"page.txt", "stopped at page.txt:2, waiting for a click\n"},
+        {{}, "choice.txt", 4, choice.c_str()},
+        {{"--strict"}, "choice.txt", 4, choice.c_str()},
+        {{"--allow-waiting"}, "choice.txt", 0, choice.c_str()},
+        {{"--strict", "--allow-waiting"}, "choice.txt", 0, choice.c_str()},
+        {{}, "page.txt", 4, page.c_str()},
+        {{"--allow-waiting"}, "page.txt", 0, page.c_str()},
+        // A story that ends does not stop anywhere.
+        {{}, "clean.txt", 0, ""},
     };
     for (const Case& c : cases) {
-        ToolResult r = Run({"--script", c.script}, 30);
-        EXPECT_EQ(0, r.exitCode) << c.script;
-        EXPECT_EQ(c.stopped, r.err);
-        r = Run({"--strict", "--script", c.script}, 30);
-        EXPECT_EQ(3, r.exitCode) << c.script;
-        EXPECT_EQ(c.stopped, r.err);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--script", c.script});
+        const ToolResult r = Run(args);
+        EXPECT_EQ(c.exitCode, r.exitCode) << c.script << " " << testing::PrintToString(c.options);
+        if (*c.stopped) {
+            EXPECT_EQ(c.stopped, r.err);
+        } else {
+            EXPECT_EQ(std::string::npos, r.err.find("stopped at")) << r.err;
+        }
     }
-    // A missing script: the error box makes a strict run fail.
-    EXPECT_EQ(3, Run({"--strict", "--script", "none.txt"}).exitCode);
+}
+
+TEST_F(AuthorRunTest, AnErrorBoxFailsTheRunAndNamesTheMissingScript) {
+    // Also where a run that stops within the story is accepted: an error is not a wait.
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, {"--strict"}, {"--allow-waiting"}}) {
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"--script", "none.txt"});
+        EXPECT_EQ(3, Run(args).exitCode) << testing::PrintToString(options);
+    }
+    const std::vector<std::string> boxes = LogLines(box_.Lines("log.txt"), "msgbox");
+    EXPECT_NE(boxes.end(),
+              std::find(boxes.begin(), boxes.end(),
+                        "msgbox\tERROR\tスクリプトサイズが取得できませんでした\\nnone.txt\tOK"))
+        << testing::PrintToString(boxes);
+}
+
+TEST_F(AuthorRunTest, EveryPictureTheStoryReadsAndTheArchiveLacksIsLoggedOnce) {
+    // The story stops at its page on purpose.
+    const ToolResult r = Run({"--script", "pictures.txt", "--allow-waiting"}, 90);
+    ASSERT_EQ(0, r.exitCode) << r.err;
+    const std::vector<std::string> logs = Logs();
+    const std::vector<std::string> withTheirLines = {
+        "log\tpictures.txt:1: \"flake.bmp\" is not in the picture archive",
+        "log\tpictures.txt:2: \"front.bmp\" is not in the picture archive",
+        "log\tpictures.txt:4: \"midoriha00.bmp\" is not in the picture archive",
+        "log\tpictures.txt:4: \"midoriha01.bmp\" is not in the picture archive",
+        "log\tpictures.txt:4: \"midoriha02.bmp\" is not in the picture archive",
+        "log\tpictures.txt:5: \"star.bmp\" of the icon \"star\" is not in the picture archive",
+        // What the engine reads for itself has no line of the story.
+        "log\t\"SYSWIN.BMP\" is not in Pict.arc",
+    };
+    for (const std::string& line : withTheirLines) {
+        EXPECT_EQ(1, std::count(logs.begin(), logs.end(), line)) << line;
+    }
+    // Loading a picture the story has named already adds nothing.
+    for (const char* name : {"flake.bmp", "front.bmp", "midoriha00.bmp", "star.bmp"}) {
+        EXPECT_EQ(1, std::count_if(logs.begin(), logs.end(),
+                                   [&](const std::string& line) {
+                                       return line.find(name) != std::string::npos &&
+                                              line.find("is not in") != std::string::npos;
+                                   }))
+            << name;
+    }
 }
 
 TEST_F(AuthorRunTest, AStoryStartsAtALabelWithVariablesSetAndShowsTheFrameOfEachLine) {

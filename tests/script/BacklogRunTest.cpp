@@ -59,8 +59,10 @@ TEST_F(BacklogRunTest, AVoiceIconPlaysItsPagesVoiceAgain) {
     // The page's voice is over long before the backlog opens; only the icon plays it again.
     auto soundAfterHalfASecond = [&](const std::string& events) {
         box_.WriteFile("events.txt", "at 20 wheel 120\n" + events);
+        // Only the sound matters; the story still waits at the end.
         EXPECT_EQ(0, box_.Run({"headless", "--install", "game", "--frames", "40", "--events",
-                               "events.txt", "--script", "story.txt", "--audio-out", "out.wav"})
+                               "events.txt", "--script", "story.txt", "--audio-out", "out.wav",
+                               "--allow-waiting"})
                          .exitCode);
         return SamplesFrom(box_.ReadFile("out.wav"), 0.5);
     };

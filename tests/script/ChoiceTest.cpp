@@ -107,7 +107,9 @@ class ChoiceRunTest : public StoryRun {
         game.Write(box_.Dir() / "game");
     }
     std::string Chosen(const char* script, const std::string& events) {
-        EXPECT_EQ(0, Play(script, events, 120).exitCode);
+        const int exitCode = Play(script, events, 120).exitCode;
+        // A story still waiting at its choice when the frames run out ends the run with 4.
+        EXPECT_EQ(Logged("CGameMain: the story ends") ? 0 : 4, exitCode);
         const std::vector<std::string> vars = box_.Lines("vars.txt");
         return vars.empty() ? "" : vars[0];
     }
@@ -139,9 +141,10 @@ TEST_F(ChoiceRunTest, ThePlayerPicksABranchWithTheMouseOrTheKeys) {
 
 TEST_F(ChoiceRunTest, TheBoxesStandOverTheSceneWithTheHighlightLighter) {
     box_.WriteFile("events.txt", "at 5 mousemove 400 200\n");
-    ASSERT_EQ(0, box_.Run({"headless", "--install", "game", "--frames", "10", "--events",
-                           "events.txt", "--script", "choice.txt", "--shot", "8:c.png"})
-                     .exitCode);
+    ASSERT_EQ(0,
+              box_.Run({"headless", "--install", "game", "--frames", "10", "--events", "events.txt",
+                        "--script", "choice.txt", "--shot", "8:c.png", "--allow-waiting"})
+                  .exitCode);
     const auto shot = platform::ReadPng((box_.Dir() / "c.png").string());
     ASSERT_TRUE(shot.has_value());
     const int outside = static_cast<int>(shot->At(10, 50) >> 16);
@@ -185,7 +188,7 @@ TEST_F(ChoiceRunTest, TheHighlightIsTheSheetsPictureWhereTheSheetHasIt) {
     game.pictures = {{"SYSWIN.BMP", SolidBmp(832, 424, 255, 0, 0, 255)}};
     game.Write(box_.Dir() / "game");
     ASSERT_EQ(0, box_.Run({"headless", "--install", "game", "--frames", "25", "--script",
-                           "choice.txt", "--shot", "20:c.png"})
+                           "choice.txt", "--shot", "20:c.png", "--allow-waiting"})
                      .exitCode);
     const auto shot = platform::ReadPng((box_.Dir() / "c.png").string());
     ASSERT_TRUE(shot.has_value());

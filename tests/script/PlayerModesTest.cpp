@@ -56,8 +56,11 @@ class PlayerModesTest : public StoryRun {
             platform::WriteFileAtomic(dir + "/system.dat", persist::EncodeSystemData(record)));
     }
     bool SkipReachesTheEnd() {
-        EXPECT_EQ(0, Play("two.txt", "at 3 keyup CONTROL\n", kFrameLimit).exitCode);
-        return Logged("CGameMain: the story ends");
+        const int exitCode = Play("two.txt", "at 3 keyup CONTROL\n", kFrameLimit).exitCode;
+        const bool ended = Logged("CGameMain: the story ends");
+        // A run that ends while the story waits ends with status 4.
+        EXPECT_EQ(ended ? 0 : 4, exitCode);
+        return ended;
     }
 };
 

@@ -75,19 +75,20 @@ class SaveLoadRunTest : public StoryRun {
                                       "at 40 lbuttonup 5 5\nat 50 keyup S\nat 56 " + SlotClick(8) +
                                       "answer OK\nat 62 rbuttonup 5 5\n",
                                   80);
-        ASSERT_EQ(0, r.exitCode) << r.err;
+        // The run ends at the choice, where the story waits.
+        ASSERT_EQ(4, r.exitCode) << r.err;
         saveLog_ = box_.Lines("log.txt");
     }
     std::string SlotPath(int slot) const {
         return persist::SavePath(box_.Dir().string() + "/game/", slot);
     }
-    // Other.txt runs with `events`.
+    // Other.txt runs with `events`, to wherever the frames end it.
     ToolResult RunOther(const std::string& events, int frames = 60) {
         box_.WriteFile("events.txt", events);
         return box_.Run({"headless", "--log", "log.txt", "--install", "game", "--frames",
                          std::to_string(frames), "--events", "events.txt", "--script", "other.txt",
                          "--trace", "trace.txt", "--dump-vars", "vars.txt", "--audio-out",
-                         "out.wav"});
+                         "out.wav", "--allow-waiting"});
     }
     // Other.txt runs, then slot `slot` is loaded from the screen; `more` events follow.
     ToolResult LoadInto(int slot, const std::string& more = "", int frames = 60) {
@@ -181,7 +182,8 @@ TEST_F(SaveLoadRunTest, DamagedFilesAreRefusedAndTheRunningStoryIsUntouched) {
         bytes.resize(c.size);
         ASSERT_TRUE(platform::WriteFileAtomic(SlotPath(9), bytes));
 
-        ASSERT_EQ(0, LoadInto(9, "at 30 keyup ESCAPE\nat 40 lbuttonup 5 5\n", 90).exitCode);
+        // The refusal is an error box, which fails the run.
+        ASSERT_EQ(3, LoadInto(9, "at 30 keyup ESCAPE\nat 40 lbuttonup 5 5\n", 90).exitCode);
         const std::vector<std::string> boxes = LogLines(box_.Lines("log.txt"), "msgbox");
         ASSERT_EQ(2u, boxes.size());
         EXPECT_TRUE(boxes[1].starts_with("msgbox\tERROR\t")) << boxes[1];

@@ -62,8 +62,10 @@ class ScreenRunTest : public ::testing::Test {
     std::vector<platform::RgbPicture> Shots(const std::string& events, std::vector<int> frames,
                                             const std::string& script = "scene.txt") {
         box_.WriteFile("events.txt", events);
-        std::vector<std::string> args = {"headless", "--install",  "game",     "--frames", "100",
-                                         "--events", "events.txt", "--script", script};
+        // The captures are taken while the story waits.
+        std::vector<std::string> args = {"headless", "--install",      "game",       "--frames",
+                                         "100",      "--events",       "events.txt", "--script",
+                                         script,     "--allow-waiting"};
         for (int f : frames) {
             args.push_back("--shot");
             args.push_back(std::to_string(f) + ":" + std::to_string(f) + ".png");

@@ -118,6 +118,15 @@ TEST(ScriptChecker, MistakesThatGoWrongAtRunTimeAreReportedWhereTheyAre) {
           "3: \"theme.ogg\" is not in the effects archive",
           "4: \"x.ogg\" is not in the voice archive", "5: \"ed.mpg\" is not in the Movie folder",
           "6: \"mask.bmp\" is not in the picture archive"}},
+        {"the pictures a weather reads",
+         "<Snow ON>\n<Snow ON,flake.bmp>\n<Snow OFF,flake.bmp>\n<WeatherMask front.bmp>\n"
+         "<WeatherMask OFF>\n<Leaf ON,0,2>\n<Leaf ON,0,count>\n<Leaf OFF>",
+         {"1: \"yuki.bmp\" is not in the picture archive",
+          "2: \"flake.bmp\" is not in the picture archive",
+          "4: \"front.bmp\" is not in the picture archive",
+          "6: \"chaha00.bmp\" is not in the picture archive",
+          "6: \"chaha01.bmp\" is not in the picture archive",
+          "6: \"chaha02.bmp\" is not in the picture archive"}},
         {"a choice without its label",
          "<SltAdd 0,行く>\n<SltAdd 1,,戻る>\n<SltAdd 2,x,残る>\n[x]",
          {"1: choice \"行く\" has no label: it is shown but cannot be taken (\"SltAdd number, "

@@ -19,7 +19,10 @@ using script::StepCode;
 
 const std::string kOverflow = "msgbox\tERROR\tJumpRのスタック数がオーバーしました。\tOK";
 const std::string kMismatch = "msgbox\tERROR\tJumpRのスタック数とReturnが一致しません。\tOK";
-const std::string kNoSize = "msgbox\tERROR\tスクリプトサイズが取得できませんでした\tOK";
+// The box of a script the archive lacks, naming it.
+std::string NoSize(const std::string& script) {
+    return "msgbox\tERROR\tスクリプトサイズが取得できませんでした\\n" + script + "\tOK";
+}
 
 class ScriptEngineTest : public ::testing::Test {
   protected:
@@ -99,7 +102,7 @@ TEST_F(ScriptEngineTest, ReadLineClearsTheParseBuffersOfThePreviousLine) {
 TEST_F(ScriptEngineTest, LoadingAMissingScriptSaysSoAndLeavesAnEmptyStore) {
     Start("one\ntwo");
     EXPECT_FALSE(engine_.LoadScript("missing.txt"));
-    EXPECT_EQ((std::vector<std::string>{kNoSize}), Boxes());
+    EXPECT_EQ((std::vector<std::string>{NoSize("missing.txt")}), Boxes());
     EXPECT_EQ("missing.txt", engine_.State().scriptName.View());
     EXPECT_EQ(0, engine_.State().lineIndex);
     EXPECT_EQ(0, engine_.LineCount());
@@ -116,9 +119,9 @@ TEST_F(ScriptEngineTest, AFailedReadIsReported) {
     } unreadable;
     CScriptEngine engine(&unreadable);
     EXPECT_FALSE(engine.LoadScript("main.txt"));
-    EXPECT_EQ(
-        (std::vector<std::string>{"msgbox\tERROR\tスクリプトファイルが読み込めませんでした\tOK"}),
-        Boxes());
+    EXPECT_EQ((std::vector<std::string>{
+                  "msgbox\tERROR\tスクリプトファイルが読み込めませんでした\\nmain.txt\tOK"}),
+              Boxes());
 }
 
 TEST_F(ScriptEngineTest, ScriptNamesKeep31Bytes) {
@@ -198,7 +201,7 @@ TEST_F(ScriptEngineTest, JumpIntoAnotherFileStartsAtItsLabelOrItsFirstLine) {
 TEST_F(ScriptEngineTest, AJumpToAMissingFileIsRefused) {
     Start("<Jump L,gone.txt>\nnext");
     EXPECT_EQ(StepCode::Refused, engine_.ReadLine().code);
-    EXPECT_EQ((std::vector<std::string>{kNoSize}), Boxes());
+    EXPECT_EQ((std::vector<std::string>{NoSize("gone.txt")}), Boxes());
     EXPECT_EQ("gone.txt", engine_.State().scriptName.View());
     EXPECT_EQ(0, engine_.State().lineIndex);
 }
@@ -376,7 +379,8 @@ TEST_F(ScriptEngineTest, AMissingTableIsReported) {
     archive.SetKey("wrong key");
     ASSERT_EQ(1, archive.Open((dir / "Script.arc").string()));
     EXPECT_FALSE(engine_.LoadTables(archive));
-    EXPECT_EQ((std::vector<std::string>{"msgbox\tERROR\tスクリプトがありません\tOK"}), Boxes());
+    EXPECT_EQ((std::vector<std::string>{"msgbox\tERROR\tスクリプトがありません\\nnum.csv\tOK"}),
+              Boxes());
 }
 
 TEST_F(ScriptEngineTest, SwitchesCompareTheWholeArgumentWithON) {

@@ -102,7 +102,8 @@ TEST(ScriptTranslation, ATranslatedSampleGamePlaysLikeTheOriginalWithItsLineChan
     auto play = [&](const std::string& game) {
         const ToolResult run =
             box.Run({"headless", "--install", game, "--script", "main.txt", "--frames", "400",
-                     "--events", "events.txt", "--trace", game + ".trace"});
+                     "--events", "events.txt", "--trace", game + ".trace",
+                     "--allow-waiting"});  // the first pages are enough
         EXPECT_EQ(0, run.exitCode) << run.err;
         return box.Lines(game + ".trace");
     };

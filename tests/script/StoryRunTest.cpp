@@ -102,7 +102,11 @@ TEST_F(StoryRunTest, AStoryWithCallsJumpsAndWaitsRunsToItsEnd) {
 }
 
 TEST_F(StoryRunTest, WithoutClicksTheStoryWaitsAtItsFirstPage) {
-    ASSERT_EQ(0, Play("main.txt", "", 60).exitCode);
+    // The run ends while the story waits: its own status, and where it stopped.
+    const ToolResult r = Play("main.txt", "", 60);
+    ASSERT_EQ(4, r.exitCode) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("stopped at main.txt:9, waiting for a click\n"))
+        << r.err;
     EXPECT_EQ(60, Frames());
     EXPECT_EQ("main.txt\t7\t9\t2\t<KW>", box_.Lines("trace.txt").back());
 }
@@ -157,7 +161,8 @@ TEST_F(StoryRunTest, ClicksAndKeysAtTheWaits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int limit = 100;
-        ASSERT_EQ(0, Play(c.script, c.events, limit).exitCode);
+        // A run that ends while the story still waits ends with status 4.
+        ASSERT_EQ(c.endsWithin != 0 ? 0 : 4, Play(c.script, c.events, limit).exitCode);
         EXPECT_EQ(c.endsWithin != 0, Logged("CGameMain: the story ends"));
         EXPECT_LE(Frames(), c.endsWithin != 0 ? c.endsWithin + kClosingFadeFrames : limit);
         EXPECT_GE(Frames(), c.notBefore);

@@ -73,12 +73,13 @@ Comparison Compare(const platform::RgbPicture& a, const platform::RgbPicture& b)
 TEST(WeatherRunTest, EachWeatherMovesOverAStillSceneAndStaysBehindTheMasksCharacter) {
     ToolSandbox box;
     WeatherGame().Write(box.Dir() / "game");
+    // Each story waits under its weather; the captures end the run there.
     for (const char* script : {"snow.txt", "rain.txt", "leaf.txt"}) {
         SCOPED_TRACE(script);
         // The leaves, the slowest, have fallen into view by frame 400.
         const ToolResult run =
             box.Run({"headless", "--install", "game", "--script", script, "--frames", "404",
-                     "--shot", "400:a.png", "--shot", "403:b.png"});
+                     "--shot", "400:a.png", "--shot", "403:b.png", "--allow-waiting"});
         ASSERT_EQ(0, run.exitCode) << run.err;
         const auto a = platform::ReadPng(box.Path("a.png"));
         const auto b = platform::ReadPng(box.Path("b.png"));
@@ -115,7 +116,8 @@ TEST(WeatherRunTest, NothingFallsWhileTheBacklogIsOpen) {
                                     "--shot",
                                     "350:after1.png",
                                     "--shot",
-                                    "353:after2.png"});
+                                    "353:after2.png",
+                                    "--allow-waiting"});
     ASSERT_EQ(0, run.exitCode) << run.err;
     const auto shot = [&](const char* name) { return *platform::ReadPng(box.Path(name)); };
     const auto changed = [](const platform::RgbPicture& a, const platform::RgbPicture& b) {
