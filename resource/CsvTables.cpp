@@ -72,14 +72,14 @@ VariableTable ParseVariableTable(std::span<const std::uint8_t> data) {
 }
 
 IconTable ParseIconTable(std::span<const std::uint8_t> data) {
-    return ParseRows<IconEntry>(data, {"iconlist.csv", true, false, IconEntry::kCapacity},
-                                [](CsvFields& f) {
-                                    IconEntry row;
-                                    f.Text(0);
-                                    row.name = f.Text(IconEntry::kNameLimit);
-                                    row.picture = f.Text(IconEntry::kNameLimit);
-                                    return row;
-                                });
+    return ParseRows<IconEntry>(
+        data, {"iconlist.csv", true, false, IconEntry::kCapacity}, [](CsvFields& f) {
+            IconEntry row;
+            f.Int();  // the icon's number: the order of the rows is what counts
+            row.name = f.Text(IconEntry::kNameLimit);
+            row.picture = f.Text(IconEntry::kNameLimit);
+            return row;
+        });
 }
 
 SpeakerTable ParseSpeakerTable(std::span<const std::uint8_t> data) {
