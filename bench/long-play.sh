@@ -4,7 +4,7 @@
 # and through the gallery, the scene replay and the music room, for MINUTES of virtual time
 # (30 frames a second). Prints the game's resident memory at the start, at each virtual hour and at
 # the end, the failure lines of its log, and the frames run against the virtual time.
-#   bench/long-play.sh BUILD_DIR [MINUTES]    (480 minutes by default)
+#   [GAME=SAMPLE_GAME_DIR] bench/long-play.sh BUILD_DIR [MINUTES]    (480 minutes by default)
 set -euo pipefail
 build=$(cd "$1" && pwd)
 minutes=${2:-480}
@@ -13,7 +13,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work XDG_RUNTIME_DIR=$work
 cd "$work"
-"$build/vesperine-tool" demo game >/dev/null
+# GAME=DIR copies a sample game built before instead of building it again.
+if [[ -n ${GAME:-} ]]; then cp -r "$GAME" game; else "$build/vesperine-tool" demo game >/dev/null; fi
+rm -rf game/save game/sys
 mkdir -p game/sys
 # The opening movie is left out, so each lap's title is ready at the same frame.
 printf 'ムービーの読み飛ばし=ON\r\n' | iconv -f UTF-8 -t SHIFT_JIS >game/sys/setting.ini
@@ -62,10 +64,10 @@ last=""
 echo "hour	frame	rss_kb"
 while kill -0 "$pid" 2>/dev/null; do
   rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
-  frame=$(tail -c 4096 log.txt 2>/dev/null | awk -F'\t' '$1 == "frame" {f = $2} END {print f + 0}')
+  frame=$({ tail -c 4096 log.txt 2>/dev/null || true; } | awk -F'\t' '$1 == "frame" {f = $2} END {print f + 0}')
   if [[ -n $rss ]]; then
     last="$frame	$rss"
-    if ((frame >= hour * 108000)); then
+    if ((frame > 0 && frame >= hour * 108000)); then
       echo "$hour	$last"
       hour=$((hour + 1))
     fi
