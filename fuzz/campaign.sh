@@ -17,5 +17,5 @@ mkdir -p "$findings"
 # Inputs up to 64 KiB unless MAX_LEN says otherwise (a save file is 111,748 bytes).
 nice -n 19 "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="${MAX_LEN:-65536}" -timeout=10 \
   -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" "$scratch" \
-  "$root/fuzz/corpus/$target" "$@" 2>&1 | grep -E '^(stat::|#[0-9]+ +DONE|INFO: -max_total|==[0-9]+==ERROR|SUMMARY)' || true
+  "$root/fuzz/corpus/$target" "$@" 2>&1 | grep -E '^(stat::|#[0-9]+[[:space:]]+DONE|==[0-9]+==ERROR|SUMMARY)' || true
 rmdir "$findings" 2>/dev/null || echo "findings in $findings"
