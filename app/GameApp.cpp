@@ -143,9 +143,7 @@ std::int32_t CGameApp::WndProc(WindowId w, std::uint32_t message, std::uint32_t 
 void CGameApp::KeyUp(std::uint32_t key) {
     switch (key) {
         case 'C':
-            if (!CanOpenMenuScreen()) return;
-            TellIfRunning(screens.optionDialog, kCommandOtherSettings);
-            TellIfRunning(screens.gameMain, kCommandOtherSettings);
+            OpenOptionDialog();
             return;
         case 'E':
             RequestExit();
@@ -205,7 +203,7 @@ void CGameApp::Command(std::uint32_t id) {
             TellIfRunning(screens.gameMain, id);
             return;
         case kCommandOtherSettings:
-            if (CanOpenMenuScreen()) TellIfRunning(screens.optionDialog, id);
+            OpenOptionDialog();
             return;
         case kCommandMessageSkip:
         case kCommandAutoMode:
@@ -368,6 +366,7 @@ void CGameApp::CreateScriptEngine() {
     scriptEngine = std::make_unique<CScriptEngine>(scriptFiles.get());
     SpeakerTable speakers;
     if (auto names = archives.script.ReadAll("name.csv")) speakers = ParseSpeakerTable(*names);
+    CreateOptionDialog(speakers);
     scriptEngine->UseTables(tables.variables, tables.icons, std::move(speakers));
     systemData->SetVariables(&scriptEngine->Variables());
     BindChannels(channels, &archives.bgm, &archives.se, &archives.voice);
@@ -391,6 +390,7 @@ void CGameApp::CreateScriptEngine() {
     screens.gameMain = gameMain.get();
     saveLoad = std::make_unique<CSaveLoadScreen>(*gameMain, &draw, settings());
     gameMain->saveLoad = saveLoad.get();
+    gameMain->options = optionDialog.get();
     screens.saveLoad = saveLoad.get();
 }
 

@@ -22,6 +22,7 @@
 #include "screens/TitleScreen.h"
 #include "screens/TrainingScreen.h"
 #include "script/GameMain.h"
+#include "script/OptionDialogWindow.h"
 #include "script/SaveLoadScreen.h"
 #include "script/ScriptEngine.h"
 #include "task/AppTask.h"
@@ -117,6 +118,7 @@ class CGameApp : public CTKSApp, public CMovieHost, public CExtraHost {
     std::array<CSoundChannel, kSoundChannels> channels;
     std::unique_ptr<CGameMain> gameMain;
     std::unique_ptr<CSaveLoadScreen> saveLoad;
+    std::unique_ptr<COptionDialogWindow> optionDialog;
     // One instance of every transition, reused for every scene change.
     std::unique_ptr<effects::CTransitions> transitions;
     CMovieDxShow movieDxShow;
@@ -135,6 +137,11 @@ class CGameApp : public CTKSApp, public CMovieHost, public CExtraHost {
     persist::SystemData& settings() { return systemData->record; }
 
   private:
+    // The option dialog (GameAppOptions.cpp): made with the story's task; opened by the menu and
+    // key C on its first page over the screen that runs; its "更新" applied at once.
+    void CreateOptionDialog(const SpeakerTable& speakers);
+    void OpenOptionDialog();
+    void ApplyOptionSettings(bool voiceSwitchChanged);
     // Reads "system.dat" (its defaults take the speakers of "name.csv") from the install
     // directory's "sys\".
     void LoadSystemData();

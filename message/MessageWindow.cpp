@@ -1,6 +1,7 @@
 #include "message/MessageWindow.h"
 
 #include <algorithm>
+#include <array>
 
 #include "graphics/ImagePool.h"
 #include "graphics/SceneRenderer.h"
@@ -16,6 +17,14 @@ bool ValidWindow(int window) {
 
 scene::SceneLayer& Object(scene::ObjectLayers& objects, int index) {
     return objects.layers[static_cast<std::size_t>(index)];
+}
+
+// The colour a page's character is drawn in: its own, or the one the options give every character.
+std::array<int, 3> InkOf(const TextOptions& options, const PageChar& c) {
+    if (!options.colour) return {c.red, c.green, c.blue};
+    const std::uint32_t colour = *options.colour;
+    return {static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+            static_cast<int>((colour >> 16) & 0xFF)};
 }
 
 // The character drawn in black 2 pixels down and right (shadow), then in its colour.
@@ -83,8 +92,8 @@ void DrawRuby(CDirectDrawSurface& picture, const Page& page, CTextRenderer& rend
             const RubyGlyph& g = page.rubyGlyphs[static_cast<std::size_t>(glyph)];
             i += g.Text().size() ? g.Text().size() : 1;
             if (!Inside(picture, g.x, g.y, g.width, g.height)) continue;
-            DrawGlyph(picture, renderer, options, g.Text(), g.x, g.y, g.width, g.height, base.red,
-                      base.green, base.blue);
+            const auto [r, gr, b] = InkOf(options, base);
+            DrawGlyph(picture, renderer, options, g.Text(), g.x, g.y, g.width, g.height, r, gr, b);
         }
     }
 }
@@ -205,8 +214,8 @@ void DrawPageRange(CDirectDrawSurface& picture, const Page& page, CTextRenderer&
         if (c.iconFlag) {
             DrawIcon(picture, icons, c);
         } else {
-            DrawGlyph(picture, renderer, options, c.Text(), c.x, c.y, c.width, c.height, c.red,
-                      c.green, c.blue);
+            const auto [r, g, b] = InkOf(options, c);
+            DrawGlyph(picture, renderer, options, c.Text(), c.x, c.y, c.width, c.height, r, g, b);
         }
     }
 }

@@ -3,6 +3,7 @@
 // windows, and the speaker's name plate) in the layer model's object records, the window commands
 // that move and switch them, and drawing a page into a window's text picture.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,9 @@ struct TextOptions {
     bool bold = false;
     bool shadow = true;
     bool outline = false;
+    // Every character drawn in this colour (COLORREF: the read colour of a page read before)
+    // instead of its own.
+    std::optional<std::uint32_t> colour;
 };
 
 // The window colour and opacity of the frames (system data).

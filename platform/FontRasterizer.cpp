@@ -9,22 +9,29 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/FontList.h"
 #include "platform/Sjis.h"
 
 namespace platform {
 namespace {
 
-// Windows Japanese faces and the installed faces that stand in for them.
+// Windows Japanese faces and the installed faces that stand in for them. A Japanese Windows lists
+// its faces by their Japanese names; the Latin names are other spellings of the same faces.
 struct FaceAlias {
     std::u8string_view windowsName;
     const char* pattern;
+    bool listed;
 };
 constexpr FaceAlias kFaceAliases[] = {
-    {u8"ＭＳ ゴシック", "IPAGothic:lang=ja"}, {u8"ＭＳ Ｐゴシック", "IPAPGothic:lang=ja"},
-    {u8"ＭＳ 明朝", "IPAMincho:lang=ja"},     {u8"ＭＳ Ｐ明朝", "IPAPMincho:lang=ja"},
-    {u8"MS UI Gothic", "IPAPGothic:lang=ja"}, {u8"MS Gothic", "IPAGothic:lang=ja"},
-    {u8"MS PGothic", "IPAPGothic:lang=ja"},   {u8"MS Mincho", "IPAMincho:lang=ja"},
-    {u8"MS PMincho", "IPAPMincho:lang=ja"},
+    {u8"ＭＳ ゴシック", "IPAGothic:lang=ja", true},
+    {u8"ＭＳ Ｐゴシック", "IPAPGothic:lang=ja", true},
+    {u8"ＭＳ 明朝", "IPAMincho:lang=ja", true},
+    {u8"ＭＳ Ｐ明朝", "IPAPMincho:lang=ja", true},
+    {u8"MS UI Gothic", "IPAPGothic:lang=ja", true},
+    {u8"MS Gothic", "IPAGothic:lang=ja", false},
+    {u8"MS PGothic", "IPAPGothic:lang=ja", false},
+    {u8"MS Mincho", "IPAMincho:lang=ja", false},
+    {u8"MS PMincho", "IPAPMincho:lang=ja", false},
 };
 constexpr const char* kFallbackPattern = "IPAGothic:lang=ja";
 
@@ -193,6 +200,16 @@ const GlyphMask& RasterizeGlyph(std::string_view faceName, int cellHeight, int w
 
 std::string_view ResolveFontFile(std::string_view faceName) {
     return Cache().File(faceName);
+}
+
+std::vector<std::string> WindowsFaceNames() {
+    std::vector<std::string> names;
+    for (const FaceAlias& alias : kFaceAliases) {
+        if (alias.listed)
+            names.emplace_back(reinterpret_cast<const char*>(alias.windowsName.data()),
+                               alias.windowsName.size());
+    }
+    return names;
 }
 
 std::uint64_t GlyphsRendered() {

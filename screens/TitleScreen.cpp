@@ -124,6 +124,8 @@ void CTitleScreen::DrawItem(CDirectDrawSurface& target, int item) {
 void CTitleScreen::EventProc() {
     if (token.StillWaiting()) {
         if (state == TitleState::Quit) Draw(WorkSurface(1), false);
+        // Time spent in a screen over the menu (the option dialog, the load screen) is not idle.
+        idleSince = Now();
         return;
     }
     switch (state) {

@@ -46,19 +46,6 @@ int PointerY(std::int32_t lParam) {
     return static_cast<int>(platform::HighWord(static_cast<std::uint32_t>(lParam)));
 }
 
-// The name the log gives an action not built yet.
-const char* ActionName(StoryAction action) {
-    switch (action) {
-        case StoryAction::OptionsFont:
-        case StoryAction::OptionsMessage:
-        case StoryAction::OptionsSound:
-        case StoryAction::OptionsOther:
-            return "the option dialog";
-        default:
-            return "?";
-    }
-}
-
 std::string Shown(std::string_view sjis) {
     return platform::EscapeForLine(platform::SjisToUtf8(sjis));
 }
@@ -480,9 +467,12 @@ void CGameMain::CarryOutAction(StoryAction action) {
         case StoryAction::Save:
         case StoryAction::Load:
             return OpenSaveLoad(action);
-        default:
-            ErrorLog().Log("CGameMain: %s is not available yet (action %d)", ActionName(action),
-                           static_cast<int>(action));
+        case StoryAction::OptionsFont:
+        case StoryAction::OptionsMessage:
+        case StoryAction::OptionsSound:
+        case StoryAction::OptionsOther:
+            return OpenOptions(action);
+        case StoryAction::None:
             return;
     }
 }

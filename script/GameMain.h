@@ -26,6 +26,7 @@
 #include "weather/Weather.h"
 
 class CDraw;
+class COptionDialogWindow;
 class CSaveLoadScreen;
 class CTaskList;
 namespace persist {
@@ -142,6 +143,11 @@ class CGameMain : public CAppTask {
 
     // The save/load screen that actions 8 and 9 open; null logs that it is not there.
     CSaveLoadScreen* saveLoad = nullptr;
+    // The option dialog that actions 1-4 open; null logs that it is not there.
+    COptionDialogWindow* options = nullptr;
+    // The settings the option dialog gave back, taken at once (GameMainOptions.cpp): the windows
+    // drawn again; a changed voice switch stops a voice replay.
+    void TakeSettings(bool voiceSwitchChanged);
 
     // Called when a story has ended (back to the title screen or quit); null does nothing.
     void (*onStoryEnd)() = nullptr;
@@ -181,6 +187,7 @@ class CGameMain : public CAppTask {
     void Advance();
     void CarryOutAction(StoryAction action);
     void OpenSaveLoad(StoryAction action);
+    void OpenOptions(StoryAction action);
     // Main-task state back to the start of a story (StartStory and a loaded game).
     void ResetTaskState();
     // This story's scene renderer over the play state's picture pool; false without one.
@@ -242,7 +249,9 @@ class CGameMain : public CAppTask {
     void DrawButtons(CDirectDrawSurface& back);
     message::WindowLook WindowColours() const;
 
-    message::TextOptions TextOptions() const { return script::TextOptionsOf(settings_); }
+    // The player's text options; a page read before is drawn in the read colour when it is on
+    // (GameMainOptions.cpp).
+    message::TextOptions TextOptions() const;
     CDirectDrawSurface* BackBuffer() const;
 
     GameMainServices services_;

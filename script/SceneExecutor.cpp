@@ -467,8 +467,12 @@ void PushPage(message::CHistory& history, PlayState& state, const SpeakerTable& 
 }
 
 message::TextOptions TextOptionsOf(const persist::SystemData& settings) {
-    return {std::string(persist::FieldText(settings.fontName)), settings.antialias != 0,
-            settings.bold != 0, settings.shadow != 0, settings.outline != 0};
+    return {std::string(persist::FieldText(settings.fontName)),
+            settings.antialias != 0,
+            settings.bold != 0,
+            settings.shadow != 0,
+            settings.outline != 0,
+            std::nullopt};
 }
 
 void CSceneExecutor::Run(const CommandInfo* command) {

@@ -37,7 +37,7 @@ void BindChannels(std::span<CSoundChannel, kSoundChannels> channels, const CArch
 
 void ApplyChannelSetting(CSoundChannel& channel, int mute, std::int32_t volume) {
     channel.buffer.SetMute(mute);
-    channel.buffer.SetVolume(volume);
+    SetChannelVolume(channel, volume);
 }
 
 void SetChannelVolume(CSoundChannel& channel, std::int32_t volume) {

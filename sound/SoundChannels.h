@@ -27,7 +27,8 @@ int ChannelIndex(std::string_view name);
 // Channels 0-1 read the music archive, 2-4 the effects archive, 5-7 the voice archive.
 void BindChannels(std::span<CSoundChannel, kSoundChannels> channels, const CArchive* music,
                   const CArchive* effects, const CArchive* voices);
-// A group's settings on one channel: the mute switch and the volume (-70 x level).
+// A group's settings on one channel: the mute switch and the volume (-70 x level), which a
+// playing sound takes at once and later fades work towards.
 void ApplyChannelSetting(CSoundChannel& channel, int mute, std::int32_t volume);
 // Without a fade word, "SndPlay" and "SndStop" also give the channel its group's volume: the
 // level later fades work towards.

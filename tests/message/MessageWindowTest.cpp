@@ -125,6 +125,34 @@ TEST_F(MessageWindowTest, PageDrawingWithShadowIconsAndRuby) {
     EXPECT_GT(ink(0, 0, 800, 145), withoutShadow);
 }
 
+// The read colour of the options replaces every character's own colour, ruby included.
+TEST_F(MessageWindowTest, TheOptionsColourDrawsEveryCharacter) {
+    Page page;
+    TextFormat format;
+    format.red = 255;
+    format.green = 0;
+    format.blue = 0;
+    auto lookup = [&](std::string_view n) { return icons.Find(n); };
+    AppendRuby(page, format, S(u8"漢字"), S(u8"かんじ"), lookup);
+    options.antialias = false;
+    options.shadow = false;
+    CDirectDrawSurface& picture = TextPicture(0);
+    const auto count = [&](std::uint32_t rgb, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 80; ++x) n += gt::GetPixel(picture, x, y) == rgb;
+        return n;
+    };
+    DrawPage(picture, page, text, options, icons);
+    EXPECT_GT(count(0xFF0000u, 9, 40), 30);
+    EXPECT_EQ(0, count(0x00FFFFu, 0, 40));
+    options.colour = 0xFFFF00u;  // COLORREF: red 0, green 255, blue 255
+    DrawPage(picture, page, text, options, icons);
+    EXPECT_EQ(0, count(0xFF0000u, 0, 40));
+    EXPECT_GT(count(0x00FFFFu, 9, 40), 30) << "the text";
+    EXPECT_GT(count(0x00FFFFu, 0, 9), 5) << "the ruby";
+}
+
 TEST_F(MessageWindowTest, DrawerRestoresThenBlendsEachPartOnce) {
     SetWindowFrame(objects, 0, true);
     scene::SortLayers(objects.layers, objects.drawOrder);

@@ -24,11 +24,13 @@ std::string ToolPath() {
 ToolSandbox::ToolSandbox() {
     std::filesystem::create_directory(Dir() / "config");
     std::filesystem::create_directory(Dir() / "run");
+    std::filesystem::create_directory(Dir() / "data");
 }
 
 void ToolSandbox::EnterEnvironment() const {
     ::setenv("XDG_CONFIG_HOME", (Dir() / "config").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (Dir() / "run").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (Dir() / "data").c_str(), 1);
 }
 
 ToolResult ToolSandbox::Run(const std::vector<std::string>& args) const {
@@ -39,10 +41,12 @@ int ToolSandbox::Start(const std::vector<std::string>& args) const {
     const std::string outPath = (Dir() / ".stdout").string();
     const std::string errPath = (Dir() / ".stderr").string();
     std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (Dir() / "config").string(),
-                                    "XDG_RUNTIME_DIR=" + (Dir() / "run").string()};
+                                    "XDG_RUNTIME_DIR=" + (Dir() / "run").string(),
+                                    "XDG_DATA_HOME=" + (Dir() / "data").string()};
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
-        if (!entry.starts_with("XDG_CONFIG_HOME=") && !entry.starts_with("XDG_RUNTIME_DIR="))
+        if (!entry.starts_with("XDG_CONFIG_HOME=") && !entry.starts_with("XDG_RUNTIME_DIR=") &&
+            !entry.starts_with("XDG_DATA_HOME="))
             env.push_back(entry);
     }
     std::vector<std::string> argv = {ToolPath()};

@@ -1,6 +1,6 @@
 #pragma once
-// Runs vesperine-tool in a child process with its own configuration and runtime directories, so
-// tests never touch the user's registry file or lock files.
+// Runs vesperine-tool in a child process with its own configuration, runtime and data directories,
+// so tests never touch the user's registry file or lock files.
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -29,8 +29,22 @@ void Canvas::Paint(const std::function<float(float, float)>& shape, const Rgba& 
 
 void Canvas::PaintWith(const std::function<float(float, float)>& shape,
                        const std::function<Rgba(float, float)>& color) {
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
+    PaintIn({0, 0, static_cast<float>(width_), static_cast<float>(height_)}, shape, color);
+}
+
+Canvas::Area Canvas::Around(float left, float top, float right, float bottom, float margin) {
+    // One pixel more than the shape's reach, so that rounding never cuts off a covered pixel.
+    return {left - margin - 1, top - margin - 1, right + margin + 1, bottom + margin + 1};
+}
+
+void Canvas::PaintIn(Area area, const std::function<float(float, float)>& shape,
+                     const std::function<Rgba(float, float)>& color) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(area.left)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(area.top)));
+    const int x1 = std::min(width_, static_cast<int>(std::ceil(area.right)));
+    const int y1 = std::min(height_, static_cast<int>(std::ceil(area.bottom)));
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
             const float px = x + 0.5f;
             const float py = y + 0.5f;
             const float cover = shape(px, py);
@@ -56,7 +70,13 @@ void Canvas::VerticalGradient(const Rgba& top, const Rgba& bottom, float y0, flo
 }
 
 void Canvas::Ellipse(float cx, float cy, float rx, float ry, const Rgba& color, float soft) {
-    Paint(
+    // The soft edge reaches soft / 2 pixels along the shorter radius, further along the longer.
+    const float shorter = std::min(std::abs(rx), std::abs(ry));
+    const float grow = shorter > 0 ? 1 + std::max(soft, 0.0f) / (2 * shorter) : 1e6f;
+    const float reachX = std::abs(rx) * grow;
+    const float reachY = std::abs(ry) * grow;
+    PaintIn(
+        Around(cx - reachX, cy - reachY, cx + reachX, cy + reachY, 0),
         [=](float x, float y) {
             const float dx = (x - cx) / rx;
             const float dy = (y - cy) / ry;
@@ -64,14 +84,16 @@ void Canvas::Ellipse(float cx, float cy, float rx, float ry, const Rgba& color, 
             // Distance to the edge, approximately, in pixels.
             return Coverage((k - 1) * std::min(rx, ry), soft);
         },
-        color);
+        [&](float, float) { return color; });
 }
 
 void Canvas::RoundRect(float x, float y, float w, float h, float radius, const Rgba& color,
                        float soft) {
     const float cx = x + w / 2;
     const float cy = y + h / 2;
-    Paint(
+    PaintIn(
+        Around(std::min(x, x + w), std::min(y, y + h), std::max(x, x + w), std::max(y, y + h),
+               std::max(soft, 0.0f) / 2),
         [=](float px, float py) {
             const float qx = std::abs(px - cx) - (w / 2 - radius);
             const float qy = std::abs(py - cy) - (h / 2 - radius);
@@ -79,11 +101,16 @@ void Canvas::RoundRect(float x, float y, float w, float h, float radius, const R
             const float inside = std::min(std::max(qx, qy), 0.0f);
             return Coverage(outside + inside - radius, soft);
         },
-        color);
+        [&](float, float) { return color; });
 }
 
 void Canvas::Polygon(const std::vector<Point>& points, const Rgba& color, float soft) {
-    Paint(
+    const auto [minX, maxX] = std::minmax_element(points.begin(), points.end(),
+                                                  [](Point p, Point q) { return p.x < q.x; });
+    const auto [minY, maxY] = std::minmax_element(points.begin(), points.end(),
+                                                  [](Point p, Point q) { return p.y < q.y; });
+    PaintIn(
+        Around(minX->x, minY->y, maxX->x, maxY->y, std::max(soft, 0.0f) / 2),
         [&](float px, float py) {
             bool in = false;
             float best = 1e9f;
@@ -100,11 +127,13 @@ void Canvas::Polygon(const std::vector<Point>& points, const Rgba& color, float 
             }
             return Coverage(in ? -best : best, soft);
         },
-        color);
+        [&](float, float) { return color; });
 }
 
 void Canvas::Line(Point a, Point b, float width, const Rgba& color) {
-    Paint(
+    PaintIn(
+        Around(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y),
+               std::abs(width) / 2 + 0.6f),
         [=](float px, float py) {
             const float ex = b.x - a.x;
             const float ey = b.y - a.y;
@@ -112,7 +141,7 @@ void Canvas::Line(Point a, Point b, float width, const Rgba& color) {
                 ((px - a.x) * ex + (py - a.y) * ey) / (ex * ex + ey * ey + 1e-9f), 0.0f, 1.0f);
             return Coverage(std::hypot(px - a.x - ex * t, py - a.y - ey * t) - width / 2, 1.2f);
         },
-        color);
+        [&](float, float) { return color; });
 }
 
 int Canvas::Text(std::string_view utf8, int pixelSize, float x, float y, const Rgba& color,
@@ -120,14 +149,16 @@ int Canvas::Text(std::string_view utf8, int pixelSize, float x, float y, const R
     const platform::TextMask mask = platform::RenderTextMask(utf8, pixelSize, mincho);
     const int left = static_cast<int>(x);
     const int top = static_cast<int>(y);
-    Paint(
+    PaintIn(
+        Around(static_cast<float>(left), static_cast<float>(top),
+               static_cast<float>(left + mask.width), static_cast<float>(top + mask.height), 0),
         [&](float px, float py) {
             const int mx = static_cast<int>(px) - left;
             const int my = static_cast<int>(py) - top;
             if (mx < 0 || my < 0 || mx >= mask.width || my >= mask.height) return 0.0f;
             return mask.coverage[static_cast<std::size_t>(my) * mask.width + mx] / 255.0f;
         },
-        color);
+        [&](float, float) { return color; });
     return mask.width;
 }
 

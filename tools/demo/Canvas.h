@@ -53,6 +53,14 @@ class Canvas {
     std::vector<std::uint8_t> Alpha() const;
 
   private:
+    // The part of the canvas a shape can touch; pixels outside it are not visited.
+    struct Area {
+        float left, top, right, bottom;
+    };
+    static Area Around(float left, float top, float right, float bottom, float margin);
+    void PaintIn(Area area, const std::function<float(float x, float y)>& shape,
+                 const std::function<Rgba(float x, float y)>& color);
+
     int width_;
     int height_;
     std::vector<Rgba> pixels_;
