@@ -15,7 +15,8 @@ trap 'rm -rf "$scratch"' EXIT
 findings=$root/fuzz/findings/$target
 mkdir -p "$findings"
 # Inputs up to 64 KiB unless MAX_LEN says otherwise (a save file is 111,748 bytes).
-nice -n 19 "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="${MAX_LEN:-65536}" -timeout=10 \
+# Undefined behaviour stops the run as a crash does, so its input is kept.
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 nice -n 19 "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="${MAX_LEN:-65536}" -timeout=10 \
   -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" "$scratch" \
   "$root/fuzz/corpus/$target" "$@" 2>&1 | grep -E '^(stat::|#[0-9]+[[:space:]]+DONE|==[0-9]+==ERROR|SUMMARY)' || true
 rmdir "$findings" 2>/dev/null || echo "findings in $findings"

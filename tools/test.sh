@@ -53,6 +53,8 @@ if ls "$root"/fuzz/*.cpp >/dev/null 2>&1; then
   # Warnings are errors in the GCC builds above; clang's own extra warnings do not stop fuzzing.
   CC=clang CXX=clang++ "$root/tools/build.sh" "$root/build-fuzz" -DVESPERINE_FUZZ=ON -DVESPERINE_BENCH=OFF \
     -DVESPERINE_WERROR=OFF
+  # Undefined behaviour stops a target as a crash does.
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   for target in "$root"/build-fuzz/fuzz/fuzz_*; do
     name=${target##*/fuzz_}
     corpus=$root/fuzz/corpus/$name

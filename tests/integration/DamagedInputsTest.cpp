@@ -413,6 +413,8 @@ TEST_F(DamagedInputsTest, EachDamagedFileIsReportedAndLeftAsItWas) {
         if (row.play != Play::kTitle) args.insert(args.end(), {"--script", "main.txt"});
         const ToolResult run = box.Run(args);
         EXPECT_EQ(0, run.exitCode) << run.err;
+        // Built with the sanitizers, undefined behaviour is reported without ending the run.
+        EXPECT_EQ(run.err.find("runtime error:"), std::string::npos) << run.err;
 
         const std::vector<std::string> log = box.Lines("log.txt");
         EXPECT_TRUE(std::any_of(
