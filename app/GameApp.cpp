@@ -157,6 +157,10 @@ void CGameApp::KeyUp(std::uint32_t key) {
         case 'T':
             ReturnToTitle();
             return;
+        case platform::VK_F5:
+            return QuickSaveOrLoad(StoryAction::QuickSave, kCommandSave);
+        case platform::VK_F9:
+            return QuickSaveOrLoad(StoryAction::QuickLoad, kCommandLoad);
         default:
             return;
     }
@@ -213,6 +217,7 @@ void CGameApp::Command(std::uint32_t id) {
             platform::Sys().ShowAboutBox(window.window, GameTitle(), res::AboutText());
             return;
         default:
+            if (comforts && comforts->Command(id)) comforts->ShowChecks(MenuChecker());
             return;
     }
 }
@@ -343,18 +348,21 @@ ConfirmAnswer CGameApp::Confirm(const char* textSjis) {
 bool CGameApp::StartUp() {
     if (!OpenGameData(install, &archives, &tables) || !transitions->LoadInstantChangeTable())
         return false;
-    const platform::Menu menu = res::MenuResource(kMainMenuResource);
+    ChooseDataDirectory();
+    platform::Menu menu = res::MenuResource(kMainMenuResource);
+    StartComforts(menu);
     window.SetMainMenu(&menu);
     CreateScriptEngine();
     LoadSystemData();
     SetMenuChecksFromSettings();
+    comforts->ShowChecks(MenuChecker());
     if ((settings().fullScreen != 0) != draw.IsFullScreen()) {
         draw.SetFullScreen(settings().fullScreen != 0);
         UpdateScreenMarks();
     }
     LoadReadRecord();
     tasks.Add(&draw, PriorityPresent);
-    movieSkip = persist::LoadSettingsFile(install.installPath);
+    movieSkip = persist::LoadSettingsFile(dataDirectory);
     for (CDirectDrawSurface& surface : workSurfaces) surface.Create(width, height, kSystemMemory);
     if (!StartFirstScreen()) return false;
     persist::ApplySoundSettings(settings(), channels);
@@ -385,8 +393,9 @@ void CGameApp::CreateScriptEngine() {
                          .draw = &draw,
                          .tasks = &tasks,
                          .transitions = transitions.get(),
-                         .dataDirectory = install.installPath});
+                         .dataDirectory = dataDirectory});
     gameMain->onStoryEnd = QuitAfterStory;
+    gameMain->onClickWait = std::bind_front(&CPlayerComforts::ClickWait, comforts.get());
     screens.gameMain = gameMain.get();
     saveLoad = std::make_unique<CSaveLoadScreen>(*gameMain, &draw, settings());
     gameMain->saveLoad = saveLoad.get();
@@ -459,12 +468,12 @@ void CGameApp::LoadSystemData() {
     if (auto names = archives.script.ReadAll("name.csv")) {
         systemData->SetSpeakers(ParseSpeakerTable(*names));
     }
-    systemData->SetDataDirectory(install.installPath);
+    systemData->SetDataDirectory(dataDirectory);
     systemData->LoadSystemData();
 }
 
 void CGameApp::LoadReadRecord() {
-    readRecord->SetDataDirectory(install.installPath);
+    readRecord->SetDataDirectory(dataDirectory);
     readRecord->SetScripts(&archives.script);
     if (!readRecord->LoadReadRecord()) {
         ShowError(res::Sjis(u8"既読が初期化されていません"), "ERROR");
@@ -483,12 +492,14 @@ void CGameApp::MainLoop() {
             signalled = true;
             // Asked to end from outside: no question, the normal shutdown writes the files.
             ErrorLog().Log("MainLoop: ending on a termination signal");
+            KeepAutoSave();
             window.DestroyMainWindow();
             platform::Sys().PostQuitMessage(0);
             continue;
         }
         if (!quitRequested) continue;
         if (exitConfirm == ConfirmAnswer::Confirmed) {
+            KeepAutoSave();
             window.DestroyMainWindow();
             platform::Sys().PostQuitMessage(0);
         }

@@ -3,10 +3,12 @@
 // loop and shutdown.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "app/PlayerComforts.h"
 #include "app/TKSApp.h"
 #include "effects/Transitions.h"
 #include "persist/ReadRecord.h"
@@ -135,6 +137,11 @@ class CGameApp : public CTKSApp, public CMovieHost, public CExtraHost {
     std::array<CDirectDrawSurface, 2> workSurfaces;
     // The player's settings, kept in the system data.
     persist::SystemData& settings() { return systemData->record; }
+    // Where the player's files go: the install directory, or the player's data directory when
+    // that cannot be written.
+    std::string dataDirectory;
+    // Page text and speech, from the "表示" menu.
+    std::unique_ptr<CPlayerComforts> comforts;
 
   private:
     // The option dialog (GameAppOptions.cpp): made with the story's task; opened by the menu and
@@ -172,6 +179,15 @@ class CGameApp : public CTKSApp, public CMovieHost, public CExtraHost {
     void Toggle(std::int32_t& setting, std::uint32_t id);
     void ReturnToTitle();
     void OpenLoad();
+    // What the program adds to the game (GameAppComforts.cpp): the data directory chosen, the
+    // "表示" menu, quick save and load, the automatic save on closing.
+    void ChooseDataDirectory();
+    void StartComforts(platform::Menu& menu);
+    void QuickSaveOrLoad(StoryAction action, std::uint32_t command);
+    void KeepAutoSave();
+    bool CommandEnabled(std::uint32_t id);
+    // Sets a menu item's check mark.
+    std::function<void(std::uint32_t, bool)> MenuChecker();
     // Hands `id` to the screen when it is in the task list.
     bool TellIfRunning(CAppTask* screen, std::uint32_t id);
     bool IsRunning(const CAppTask* screen) const;

@@ -113,6 +113,14 @@ std::string SavePath(std::string_view installPath, int slot) {
     return SaveDirectory(installPath) + "File" + std::to_string(slot) + ".sav";
 }
 
+std::string QuickSavePath(std::string_view installPath) {
+    return SaveDirectory(installPath) + "Quick.sav";
+}
+
+std::string AutoSavePath(std::string_view installPath) {
+    return SaveDirectory(installPath) + "Auto.sav";
+}
+
 std::optional<int> SlotOfFileName(std::string_view name) {
     constexpr std::string_view kPrefix = "file";
     if (name.size() < kPrefix.size()) return std::nullopt;

@@ -81,6 +81,9 @@ std::array<std::uint8_t, kThumbnailSize> MakeThumbnail(std::span<const std::uint
 // "save\" under the install directory (which ends with a separator), and a slot's file in it.
 std::string SaveDirectory(std::string_view installPath);
 std::string SavePath(std::string_view installPath, int slot);
+// The quick save and the automatic save, files of the same format beside the slots.
+std::string QuickSavePath(std::string_view installPath);
+std::string AutoSavePath(std::string_view installPath);
 // The slot number of a file name "File%d.sav"; nullopt for another name or a number outside
 // 1-100.
 std::optional<int> SlotOfFileName(std::string_view name);

@@ -124,6 +124,9 @@ class System {
     // bottom (right and bottom exclusive) has to be copied.
     virtual void Present(const Picture& picture, int left, int top, int right, int bottom) = 0;
 
+    // Puts a UTF-8 text on the desktop's clipboard; false when there is none to take it.
+    virtual bool SetClipboardText(std::string_view utf8) = 0;
+
     // The debugger output: where the logger sends its lines when told to (Shift-JIS text).
     virtual void DebugOutput(std::string_view textSjis) = 0;
 

@@ -1,8 +1,12 @@
 #include "platform/UserDirs.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+
+#include "platform/Files.h"
 
 namespace platform {
 namespace {
@@ -33,6 +37,17 @@ bool MakeDirectories(const std::string& nativePath) {
     ::mkdir(nativePath.c_str(), 0755);
     struct stat st;
     return ::stat(nativePath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool CanWriteIn(std::string_view enginePath) {
+    std::string probe = NativePath(enginePath);
+    if (!probe.empty() && probe.back() != '/') probe += '/';
+    probe += ".vesperine-write-probe-XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 }  // namespace platform

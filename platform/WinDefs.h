@@ -85,6 +85,8 @@ inline constexpr std::uint32_t VK_RIGHT = 0x27;
 inline constexpr std::uint32_t VK_DOWN = 0x28;
 inline constexpr std::uint32_t VK_DELETE = 0x2E;
 inline constexpr std::uint32_t VK_F1 = 0x70;
+inline constexpr std::uint32_t VK_F5 = 0x74;
+inline constexpr std::uint32_t VK_F9 = 0x78;
 
 // Message-box styles and answers.
 inline constexpr std::uint32_t MB_OK = 0x00000000;

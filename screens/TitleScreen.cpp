@@ -230,7 +230,7 @@ void CTitleScreen::Choose() {
             EnableStoryCommands(false);
             return;
         case kItemLoad:
-            services_.saveLoad.Open(SaveLoadMode::Load, *this);
+            services_.saveLoad.OpenFromTitle(*this);
             state = TitleState::AfterLoadScreen;
             return;
         case kItemGallery:

@@ -207,6 +207,7 @@ void CGameMain::AfterStop(StepCode code) {
         case StepCode::ClickWait:
             MarkRead();
             AdjustSkipAtWait();
+            if (onClickWait) onClickWait(engine_.State(), flags.revealRestart);
             return StartWait(code);
         case StepCode::TimedWait:
             // Skip mode does not wait on timers: the story goes on with the next line.
@@ -436,7 +437,8 @@ void CGameMain::RequestAction(StoryAction action) {
 }
 
 void CGameMain::CarryOutAction(StoryAction action) {
-    if (sceneReplay && (action == StoryAction::Save || action == StoryAction::Load)) {
+    if (sceneReplay && (action == StoryAction::Save || action == StoryAction::Load ||
+                        action == StoryAction::QuickSave || action == StoryAction::QuickLoad)) {
         ErrorLog().Log("CGameMain: no save or load during a scene replay");
         return;
     }
@@ -467,6 +469,12 @@ void CGameMain::CarryOutAction(StoryAction action) {
         case StoryAction::Save:
         case StoryAction::Load:
             return OpenSaveLoad(action);
+        case StoryAction::QuickSave:
+            QuickSave();
+            return;
+        case StoryAction::QuickLoad:
+            QuickLoad();
+            return;
         case StoryAction::OptionsFont:
         case StoryAction::OptionsMessage:
         case StoryAction::OptionsSound:

@@ -46,6 +46,7 @@ struct StoryRunOptions {
     std::vector<std::pair<std::string, std::int32_t>> sets;  // variables set before it starts
     std::string lineFramesPath;        // one line per logical line read, with its frame
     std::function<int()> frameNumber;  // the frame being run, for `lineFramesPath`
+    bool readOnlyInstall = false;      // the install directory is taken as not writable
     // Filled as the run ends: where a story that still runs stands ("main.txt:35, waiting for
     // a choice", UTF-8; empty when none runs), and how many faults of the stories were logged.
     std::string stoppedAt;
@@ -72,6 +73,8 @@ enum class StoryAction : std::int32_t {
     Skip = 10,
     VoiceReplay = 11,
     Hide = 12,
+    QuickSave = 13,
+    QuickLoad = 14,
 };
 
 // Where the reveal of the page stands.
@@ -139,6 +142,16 @@ class CGameMain : public CAppTask {
     // with nothing changed, when the file is missing, or damaged (after a message box).
     bool LoadGame(int slot);
     std::string SaveFilePath(int slot) const;
+    // The same for any save file of the slots' format.
+    bool SaveGameAt(const std::string& path);
+    bool LoadGameAt(const std::string& path);
+    // Quick save and load, and the automatic save kept when the game closes during a story
+    // (GameMainQuick.cpp): files beside the numbered slots. The quick load asks first.
+    bool QuickSave();
+    bool QuickLoad();
+    bool SaveAutomatically();
+    bool HasAutoSave() const;
+    bool LoadAutoSave();
     const std::string& DataDirectory() const { return services_.dataDirectory; }
 
     // The save/load screen that actions 8 and 9 open; null logs that it is not there.
@@ -149,6 +162,9 @@ class CGameMain : public CAppTask {
     // drawn again; a changed voice switch stops a voice replay.
     void TakeSettings(bool voiceSwitchChanged);
 
+    // Called at each click wait with the play state, whose current window holds the page shown,
+    // and whether that window was emptied since the last wait; null does nothing.
+    std::function<void(const script::PlayState&, bool cleared)> onClickWait;
     // Called when a story has ended (back to the title screen or quit); null does nothing.
     void (*onStoryEnd)() = nullptr;
     // The trace file, borrowed; null writes none.

@@ -63,6 +63,14 @@ std::array<std::uint8_t, persist::kThumbnailSize> CGameMain::Thumbnail() {
 }
 
 bool CGameMain::SaveGame(int slot) {
+    return SaveGameAt(SaveFilePath(slot));
+}
+
+bool CGameMain::LoadGame(int slot) {
+    return LoadGameAt(SaveFilePath(slot));
+}
+
+bool CGameMain::SaveGameAt(const std::string& path) {
     const script::PlayState& s = engine_.State();
     persist::SaveHead head;
     const platform::LocalDateTime now = platform::LocalNow();
@@ -73,7 +81,7 @@ bool CGameMain::SaveGame(int slot) {
     std::vector<std::uint8_t> block(persist::kSaveStateSize);
     const auto state = std::span(block).first<persist::kSaveStateSize>();
     script::WriteSaveState(s, engine_.Variables(), state);
-    if (!persist::WriteSaveFile(SaveFilePath(slot), head, state)) {
+    if (!persist::WriteSaveFile(path, head, state)) {
         ShowError(u8"保存に失敗しました");
         return false;
     }
@@ -81,8 +89,7 @@ bool CGameMain::SaveGame(int slot) {
     return true;
 }
 
-bool CGameMain::LoadGame(int slot) {
-    const std::string path = SaveFilePath(slot);
+bool CGameMain::LoadGameAt(const std::string& path) {
     persist::SaveReadError error = persist::SaveReadError::None;
     const auto image = persist::ReadSaveFile(path, &error);
     if (error == persist::SaveReadError::Missing) return false;

@@ -127,6 +127,14 @@ void CSaveLoadScreen::Open(SaveLoadMode newMode, CAppTask& waiter) {
     ShowPage(page);
 }
 
+void CSaveLoadScreen::OpenFromTitle(CAppTask& waiter) {
+    Open(SaveLoadMode::Load, waiter);
+    if (!InTaskList(*this) || !game_.HasAutoSave()) return;
+    if (!Ask(u8"前回終了したところから再開しますか？") || !game_.LoadAutoSave()) return;
+    loaded = true;
+    Close();
+}
+
 void CSaveLoadScreen::Close() {
     if (draw_) draw_->backBuffer.Blt(0, 0, kScreenWidth, kScreenHeight, screen_, 0, 0, BlendCopy);
     TaskHost()->Tasks().SetPausedByPriority(PriorityTitle, PriorityWeather, false);

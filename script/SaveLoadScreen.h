@@ -38,6 +38,9 @@ class CSaveLoadScreen : public CAppTask {
 
     // Opens over the screen as it stands; `waiter` waits until the screen closes.
     void Open(SaveLoadMode mode, CAppTask& waiter);
+    // The title's load screen: the automatic save kept when the game last closed during a story
+    // is offered first, and loaded at once when the player takes it.
+    void OpenFromTitle(CAppTask& waiter);
     void EventProc();
     std::int32_t WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
                          std::int32_t lParam) override;

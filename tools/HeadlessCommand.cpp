@@ -79,6 +79,10 @@ int HeadlessCommand(const ToolArgs& args) {
             strict = true;
             continue;
         }
+        if (a == "--read-only-install") {
+            story.readOnlyInstall = true;
+            continue;
+        }
         if (!hasValue) return UsageError("headless: " + a + " needs a value or is unknown");
         const std::string& v = args[++i];
         if (a == "--install") {

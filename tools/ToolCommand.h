@@ -13,6 +13,7 @@ int DemoCommand(const ToolArgs& args);
 int ArcCommand(const ToolArgs& args);
 int PictCommand(const ToolArgs& args);
 int NewGameCommand(const ToolArgs& args);
+int IconCommand(const ToolArgs& args);
 
 // Prints "vesperine-tool: MESSAGE" on stderr and returns 2 (bad arguments).
 int UsageError(const std::string& message);

@@ -22,6 +22,7 @@ constexpr Subcommand kSubcommands[] = {
     {"arc", ArcCommand, "arc pack|list|extract ...         write, list and unpack archives"},
     {"new", NewGameCommand, "new DIR                           write a small game to start from"},
     {"pict", PictCommand, "pict import IN.png OUT.bmp | export IN.bmp OUT.png  convert pictures"},
+    {"icon", IconCommand, "icon OUT.png                      write the program's icon"},
 };
 
 void PrintUsage() {

@@ -11,6 +11,8 @@ packages=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libimgui-dev libstb-dev zlib1g-dev libpixman-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # Self-voicing: the client library of speech-dispatcher (the daemon is the player's own choice).
+  libspeechd-dev
   # Only for checks that look at a real window (screenshots, scripted clicks, a window manager).
   xvfb xauth imagemagick xdotool openbox
 )

@@ -123,6 +123,10 @@ std::uint32_t VirtualKeyByName(std::string_view name) {
     for (const auto& key : kKeys) {
         if (key.name == name) return key.code;
     }
+    // F1 to F12.
+    if (int n = 0;
+        name.size() > 1 && name[0] == 'F' && ParseInt(name.substr(1), &n) && n >= 1 && n <= 12)
+        return VK_F1 + static_cast<std::uint32_t>(n - 1);
     if (name.size() == 1) {
         char c = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return static_cast<std::uint32_t>(c);

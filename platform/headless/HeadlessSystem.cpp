@@ -219,6 +219,11 @@ void HeadlessSystem::ShowAboutBox(WindowId, std::string_view captionSjis,
                  EscapeForLine(SjisToUtf8(textSjis)));
 }
 
+bool HeadlessSystem::SetClipboardText(std::string_view utf8) {
+    WriteLogLine("clipboard\t" + EscapeForLine(std::string(utf8)));
+    return true;
+}
+
 void HeadlessSystem::DebugOutput(std::string_view textSjis) {
     WriteLogLine("log\t" + EscapeForLine(SjisToUtf8(textSjis)));
 }

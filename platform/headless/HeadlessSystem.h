@@ -74,6 +74,8 @@ class HeadlessSystem final : public System {
     int MessageBox(WindowId owner, std::string_view textSjis, std::string_view captionSjis,
                    std::uint32_t style) override;
     void Present(const Picture& picture, int left, int top, int right, int bottom) override;
+    // Logged as "clipboard<TAB>TEXT".
+    bool SetClipboardText(std::string_view utf8) override;
     void DebugOutput(std::string_view textSjis) override;
     std::uint32_t StartTimer(std::uint32_t delayMs, std::function<void()> callback) override;
     void CancelTimer(std::uint32_t id) override;

@@ -229,6 +229,10 @@ class SdlSystem final : public System {
         presenter_->Compose(ImGui::GetDrawData(), false);
     }
 
+    bool SetClipboardText(std::string_view utf8) override {
+        return SDL_SetClipboardText(std::string(utf8).c_str()) == 0;
+    }
+
     void DebugOutput(std::string_view textSjis) override {
         std::fprintf(stderr, "%s\n", SjisToUtf8(textSjis).c_str());
     }

@@ -121,4 +121,28 @@ TEST_F(SampleSaveTest, ALoadInTheFirstChapterBringsBackTheSavedScreenAndVariable
     EXPECT_GT(loudest, 1000);
 }
 
+// F5 on the tenth page, twelve pages more, then F9 and OK: the quick save's screen and variables
+// come back, as a slot's do.
+TEST_F(SampleSaveTest, F9AfterPlayingOnBringsBackTheQuickSavedScreenAndVariables) {
+    const std::string quickSave = Clicks(60, 600) + "at 630 keyup F5\n";
+    ASSERT_EQ(
+        0, Play(quickSave, 700, {"--shot", "690:saved.png", "--dump-vars", "saved.txt"}).exitCode);
+    ASSERT_EQ(111748u, std::filesystem::file_size(box_.Path("game/save/Quick.sav")));
+    ASSERT_EQ(0, Play(quickSave + kPlayOn + "at 1530 keyup F9\nanswer OK\n", 1600,
+                      {"--shot", "1500:before.png", "--shot", "1580:loaded.png", "--dump-vars",
+                       "loaded.txt"})
+                     .exitCode);
+    const std::vector<std::string> boxes = LogLines(box_.Lines("log.txt"), "msgbox");
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(std::string::npos, boxes[0].find("クイックセーブをロードしますか？\tOK")) << boxes[0];
+    EXPECT_EQ(box_.Lines("saved.txt"), box_.Lines("loaded.txt"));
+
+    const Capture saved = Load(box_.Path("saved.png"));
+    const Capture before = Load(box_.Path("before.png"));
+    const Capture loaded = Load(box_.Path("loaded.png"));
+    ASSERT_TRUE(saved.rgb && before.rgb && loaded.rgb);
+    EXPECT_GT(Differences(saved, before), 10000) << "the screen had changed";
+    EXPECT_EQ(0, Differences(saved, loaded));
+}
+
 }  // namespace

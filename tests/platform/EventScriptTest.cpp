@@ -39,6 +39,19 @@ TEST(EventScriptTest, EventsBecomeWindowMessages) {
     EXPECT_EQ((std::deque<int>{platform::IDCANCEL, platform::IDOK}), script->answers);
 }
 
+TEST(EventScriptTest, FunctionKeysAreNamedF1ToF12) {
+    struct Case {
+        const char* name;
+        std::uint32_t key;
+    };
+    const Case cases[] = {{"F1", platform::VK_F1},
+                          {"F5", platform::VK_F5},
+                          {"F9", platform::VK_F9},
+                          {"F12", platform::VK_F1 + 11},
+                          {"f", static_cast<std::uint32_t>('F')}};
+    for (const Case& c : cases) EXPECT_EQ(c.key, platform::VirtualKeyByName(c.name)) << c.name;
+}
+
 TEST(EventScriptTest, BadLinesAreReportedWithTheirNumber) {
     struct Case {
         const char* text;
@@ -48,6 +61,8 @@ TEST(EventScriptTest, BadLinesAreReportedWithTheirNumber) {
         {"at 0 close\n", "line 1:"},
         {"\nat 2 mousemove 1\n", "line 2:"},
         {"at 2 keyup F13\n", "line 1:"},
+        {"at 2 keyup F0\n", "line 1:"},
+        {"at 2 keyup F5x\n", "line 1:"},
         {"at 2 fly\n", "unknown event 'fly'"},
         {"answer MAYBE\n", "answer OK|CANCEL"},
         {"click 3\n", "line 1:"},

@@ -337,4 +337,35 @@ TEST_F(TitleScreenTest, AMovieThatCannotPlayIsReportedAndTheTitleFollows) {
                                std::filesystem::copy_options::overwrite_existing);
 }
 
+// A story closed from its window keeps an automatic save, which the title's load offers before its
+// screen: OK goes on from the saved page, Cancel shows the load screen as usual.
+TEST_F(TitleScreenTest, TheLoadOffersTheAutomaticSaveOfAStoryClosedMidwayFirst) {
+    box_->WriteFile("events.txt", "at 10 close\nanswer OK\n");
+    ASSERT_EQ(0, box_->Run({"headless", "--install", "game", "--script", "wait.txt", "--frames",
+                            "30", "--events", "events.txt"})
+                     .exitCode);
+    ASSERT_TRUE(std::filesystem::exists(box_->Path("game/save/Auto.sav")));
+
+    struct Case {
+        const char* what;
+        std::string events;
+        const char* firstTraced;  // the first line the story read, "" for none
+        const char* variables;
+    };
+    const Case cases[] = {
+        {"OK", "answer OK\nat 200 lbuttonup 5 5\n", "wait.txt\t3\t4\t1\t<Mov story,7>", "story=7"},
+        {"Cancel, then a right click", "answer CANCEL\nat 185 rbuttonup 5 5\n", "", "story=0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto log = Run("at 170 keyup L\n" + c.events, 230, {"--dump-vars", "vars.txt"});
+        const std::vector<std::string> boxes = LogLines(log, "msgbox");
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_NE(std::string::npos, boxes[0].find("前回終了したところから再開しますか？"));
+        const std::vector<std::string> trace = box_->Lines("trace.txt");
+        EXPECT_EQ(c.firstTraced, trace.empty() ? std::string() : trace.front());
+        EXPECT_EQ(std::vector<std::string>{c.variables}, box_->Lines("vars.txt"));
+    }
+}
+
 }  // namespace

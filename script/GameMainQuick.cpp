@@ -1,0 +1,42 @@
+// Quick save (F5) and quick load (F9, after one question), and the automatic save kept when the
+// game closes during a story: save files of the slots' format beside the numbered slots, so a
+// loaded one comes back as a slot's does.
+#include "base/ErrorLog.h"
+#include "persist/SaveFile.h"
+#include "platform/Files.h"
+#include "platform/System.h"
+#include "res/Text.h"
+#include "script/GameMain.h"
+#include "task/TaskHost.h"
+
+bool CGameMain::QuickSave() {
+    if (!SaveGameAt(persist::QuickSavePath(DataDirectory()))) return false;
+    ErrorLog().Log("CGameMain: quick save written");
+    return true;
+}
+
+bool CGameMain::QuickLoad() {
+    const std::string path = persist::QuickSavePath(DataDirectory());
+    if (!platform::FileExists(path)) {
+        ErrorLog().Log("CGameMain: there is no quick save to load");
+        return false;
+    }
+    const int answer = platform::Sys().MessageBox(
+        TaskHost() ? TaskHost()->Window() : 0, res::Sjis(u8"クイックセーブをロードしますか？"),
+        res::StringResource(1), platform::MB_OKCANCEL | platform::MB_ICONQUESTION);
+    return answer == platform::IDOK && LoadGameAt(path);
+}
+
+bool CGameMain::SaveAutomatically() {
+    if (!SaveGameAt(persist::AutoSavePath(DataDirectory()))) return false;
+    ErrorLog().Log("CGameMain: automatic save written");
+    return true;
+}
+
+bool CGameMain::HasAutoSave() const {
+    return platform::FileExists(persist::AutoSavePath(DataDirectory()));
+}
+
+bool CGameMain::LoadAutoSave() {
+    return LoadGameAt(persist::AutoSavePath(DataDirectory()));
+}
