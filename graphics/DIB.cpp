@@ -98,6 +98,9 @@ int CDIB::ReadMember(std::string_view name, const CArchive& archive) {
     if (result == bmp::kNot24Bit)
         ErrorLog().Log("%s %.*s", res::Sjis(u8"CDIB::Readで無効なフォーマットのファイル"),
                        static_cast<int>(name.size()), name.data());
+    else if (result == bmp::kMalformed)
+        ErrorLog().Log("CDIB::Read %.*s: the sizes in its header do not fit the file",
+                       static_cast<int>(name.size()), name.data());
     return result;
 }
 

@@ -141,7 +141,9 @@ bool CReadRecord::SaveReadRecord() const {
     if (!loaded_) return false;
     const std::string directory = dataDirectory_ + "sys\\";
     if (!platform::DirectoryExists(directory)) platform::CreateDirectory(directory);
-    return platform::WriteFileAtomic(FilePath(), EncodeReadRecord(record_));
+    if (platform::WriteFileAtomic(FilePath(), EncodeReadRecord(record_))) return true;
+    ErrorLog().Log("kidoku.dat could not be written; the previous file is kept");
+    return false;
 }
 
 int CReadRecord::FindScript(std::string_view name) const {

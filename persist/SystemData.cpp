@@ -33,7 +33,9 @@ bool CSystemData::SaveSystemData() {
     if (!hasRecord_) return false;
     if (variables_) variables_->StoreSystemVariables(record.variables);
     if (!platform::DirectoryExists(SystemDirectory())) platform::CreateDirectory(SystemDirectory());
-    return platform::WriteFileAtomic(FilePath(), EncodeSystemData(record));
+    if (platform::WriteFileAtomic(FilePath(), EncodeSystemData(record))) return true;
+    ErrorLog().Log("system.dat could not be written; the previous file is kept");
+    return false;
 }
 
 void CSystemData::ResetSystemData(bool keepProgress) {

@@ -1,7 +1,6 @@
 #include "platform/AudioConverter.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 extern "C" {
@@ -125,7 +124,7 @@ class LibavConverter final : public AudioConverter {
         if (!(parser_ ? Parse(source, end) : DecodeBlocks(source, end))) return -1;
         if (end && !Restart()) return -1;
         const std::size_t n = std::min(destination.size(), pending_.size());
-        std::memcpy(destination.data(), pending_.data(), n);
+        std::copy_n(pending_.begin(), n, destination.begin());
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
         return static_cast<std::int64_t>(n);
     }
@@ -263,7 +262,7 @@ class PcmPassThrough final : public AudioConverter {
                          bool) override {
         pending_.insert(pending_.end(), source.begin(), source.end());
         const std::size_t n = std::min(destination.size(), pending_.size());
-        std::memcpy(destination.data(), pending_.data(), n);
+        std::copy_n(pending_.begin(), n, destination.begin());
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
         return static_cast<std::int64_t>(n);
     }

@@ -7,13 +7,46 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include "platform/Sjis.h"
 
 namespace platform {
 namespace {
+
+struct InjectedFault {
+    WriteFault kind;
+    std::uint64_t budget;  // bytes still written before the fault
+};
+std::optional<InjectedFault> g_writeFault;
+
+// write(2), cut short by an injected fault.
+ssize_t WriteSome(int fd, const std::uint8_t* data, std::size_t size) {
+    if (g_writeFault) {
+        if (g_writeFault->budget == 0) {
+            if (g_writeFault->kind == WriteFault::Kill) ::raise(SIGKILL);
+            errno = ENOSPC;
+            return -1;
+        }
+        size = static_cast<std::size_t>(std::min<std::uint64_t>(size, g_writeFault->budget));
+    }
+    const ssize_t n = ::write(fd, data, size);
+    if (n > 0 && g_writeFault) g_writeFault->budget -= static_cast<std::uint64_t>(n);
+    return n;
+}
+
+// Makes a rename in `file`'s directory last through a crash.
+void SyncDirectoryOf(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : file.substr(0, slash + 1);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
 
 std::string ToUtf8Path(std::string_view enginePath) {
     std::string path(enginePath);
@@ -99,7 +132,7 @@ bool WriteFileAtomic(std::string_view enginePath, std::span<const std::uint8_t> 
     if (fd < 0) return false;
     size_t written = 0;
     while (written < data.size()) {
-        ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+        ssize_t n = WriteSome(fd, data.data() + written, data.size() - written);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         written += static_cast<size_t>(n);
@@ -108,7 +141,16 @@ bool WriteFileAtomic(std::string_view enginePath, std::span<const std::uint8_t> 
     ok = ::close(fd) == 0 && ok;
     if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
+    if (ok) SyncDirectoryOf(target);
     return ok;
+}
+
+void InjectWriteFault(WriteFault fault, std::uint64_t afterBytes) {
+    g_writeFault = InjectedFault{fault, afterBytes};
+}
+
+void ClearWriteFault() {
+    g_writeFault.reset();
 }
 
 bool CreateDirectory(std::string_view enginePath) {

@@ -21,6 +21,14 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view enginePa
 // Writes to a temporary file in the same directory and renames it over the target, so a failed
 // or interrupted write leaves the old file intact.
 bool WriteFileAtomic(std::string_view enginePath, std::span<const std::uint8_t> data);
+
+// Faults of the disk, injected by tests and `vesperine-tool headless --disk-full-after`: once
+// WriteFileAtomic has written `afterBytes` more bytes (in this process), the disk is full (every
+// write fails as ENOSPC) or the process is killed (SIGKILL) in the middle of the write. Lasts
+// until ClearWriteFault.
+enum class WriteFault { DiskFull, Kill };
+void InjectWriteFault(WriteFault fault, std::uint64_t afterBytes);
+void ClearWriteFault();
 bool CreateDirectory(std::string_view enginePath);
 bool DeleteFile(std::string_view enginePath);
 // Names (not paths) of the entries of a directory whose names match a pattern with '*' and '?',

@@ -51,37 +51,67 @@ bool CArchive::Open(std::string_view path) {
         ReportMissingFile(std::string(path));
         return false;
     }
+    image_ = {};
+    inMemory_ = false;
+    path_ = path;
+    LoadIndex(file.Size(), [&](std::uint64_t offset, std::span<std::uint8_t> out) {
+        return file.ReadAt(offset, out);
+    });
+    return true;
+}
+
+void CArchive::OpenImage(std::span<const std::uint8_t> image) {
+    image_ = image;
+    inMemory_ = true;
+    path_.clear();
+    LoadIndex(image.size(), [&](std::uint64_t offset, std::span<std::uint8_t> out) {
+        return ReadImage(offset, out);
+    });
+}
+
+bool CArchive::ReadImage(std::uint64_t offset, std::span<std::uint8_t> out) const {
+    if (offset > image_.size() || out.size() > image_.size() - offset) return false;
+    std::copy_n(image_.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+    return true;
+}
+
+void CArchive::LoadIndex(std::uint64_t fileSize, const ReadAt& readAt) {
     index_.clear();
     records_.clear();
     reported_.clear();
     // A file too short for its header or index keeps what it holds: the records read whole.
     std::uint8_t header[kHeaderSize] = {};
-    fileSize_ = file.Size();
-    file.ReadAt(0, std::span(header, std::min<std::uint64_t>(fileSize_, kHeaderSize)));
+    fileSize_ = fileSize;
+    readAt(0, std::span(header, std::min<std::uint64_t>(fileSize_, kHeaderSize)));
     count_ = base::Read<std::uint32_t>(header, kCountOffset);
     compressed_ = base::Read<std::uint32_t>(header, kCompressedOffset);
     const std::uint64_t available =
         fileSize_ > kHeaderSize ? (fileSize_ - kHeaderSize) / kEntrySize : 0;
     const std::size_t whole = static_cast<std::size_t>(std::min<std::uint64_t>(count_, available));
     std::vector<std::uint8_t> bytes(whole * kEntrySize);
-    file.ReadAt(kHeaderSize, bytes);
+    readAt(kHeaderSize, bytes);
     Unscramble(bytes, key_);
     records_.reserve(whole);
+    std::size_t outside = 0;
     for (std::size_t i = 0; i < whole; ++i) {
         records_.push_back(DecodeEntry(
             std::span<const std::uint8_t, kEntrySize>(bytes.data() + i * kEntrySize, kEntrySize)));
+        if (records_.back().storedSize != 0 && !Fits(records_.back(), fileSize_)) ++outside;
         // A later record with the same lower-cased name replaces an earlier one.
         index_.insert_or_assign(LowerAscii(records_.back().name),
                                 Indexed{records_.back(), static_cast<std::uint32_t>(i)});
     }
+    if (outside != 0)
+        ErrorLog().Log("CArchive::Open %s: %zu members lie outside the file", path_.c_str(),
+                       outside);
     loaded_ = true;
-    path_ = path;
-    return true;
 }
 
 const CArchive::Indexed* CArchive::Lookup(std::string_view name) const {
     auto it = index_.find(LowerAscii(name.substr(0, 255)));
-    if (it == index_.end() || static_cast<std::int32_t>(it->second.entry.storedSize) <= 0)
+    // A record whose sizes the file cannot give is missing: callers allocate what GetSize says.
+    if (it == index_.end() || static_cast<std::int32_t>(it->second.entry.storedSize) <= 0 ||
+        !Fits(it->second.entry, fileSize_))
         return nullptr;
     return &it->second;
 }
@@ -125,18 +155,27 @@ bool CArchive::Fits(const ArchiveEntry& entry, std::uint64_t fileSize) const {
 }
 
 bool CArchive::ReadEntry(const ArchiveEntry& entry, std::span<std::uint8_t> destination) const {
+    if (destination.size() < entry.size) return false;
+    if (inMemory_) {
+        return Fits(entry, image_.size()) &&
+               Decode(entry, image_.subspan(entry.offset, entry.storedSize), destination);
+    }
     platform::ReadOnlyFile file;
     if (!file.Open(path_)) {
         ReportMissingFile(path_);
         return false;
     }
-    if (destination.size() < entry.size || !Fits(entry, file.Size())) return false;
+    if (!Fits(entry, file.Size())) return false;
     auto stored = AllocateBuffer(entry.storedSize);
-    if (!stored || !file.ReadAt(entry.offset, *stored)) return false;
+    return stored && file.ReadAt(entry.offset, *stored) && Decode(entry, *stored, destination);
+}
+
+bool CArchive::Decode(const ArchiveEntry& entry, std::span<const std::uint8_t> stored,
+                      std::span<std::uint8_t> destination) const {
     const auto out = destination.first(entry.size);
     if (compressed_ == 0) {
-        std::copy_n(stored->begin(), entry.size, out.begin());
-    } else if (LzssDecode(*stored, out) < entry.size) {
+        std::copy_n(stored.begin(), entry.size, out.begin());
+    } else if (LzssDecode(stored, out) < entry.size) {
         ErrorLog().Log("CArchive::Read %s: the compressed data ends early", entry.name.c_str());
     }
     return true;

@@ -2,6 +2,7 @@
 // The game's data archives: a header, an index of 44-byte records scrambled with a key, and the
 // members stored raw or LZSS-compressed. Members are read by name, without regard to ASCII case.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -25,7 +26,11 @@ class CArchive {
     void SetKey(std::string_view text);
     // False after the "file not found" message.
     bool Open(std::string_view path);
-    // The record of a member, or null when missing (or stored with size 0).
+    // Opens an archive held in memory (borrowed: it must outlive the reads), as Open opens a
+    // file.
+    void OpenImage(std::span<const std::uint8_t> image);
+    // The record of a member, or null when missing, stored with size 0 or claiming more bytes
+    // than the file (as it was at Open) can give.
     const ArchiveEntry* Find(std::string_view name) const;
     // True and the member's size; false and size 0 when missing.
     bool GetSize(std::string_view name, std::uint32_t* size) const;
@@ -60,11 +65,20 @@ class CArchive {
         ArchiveEntry entry;
         std::uint32_t position = 0;
     };
+    using ReadAt = std::function<bool(std::uint64_t, std::span<std::uint8_t>)>;
+    // Reads the header and the index of an archive of `fileSize` bytes.
+    void LoadIndex(std::uint64_t fileSize, const ReadAt& readAt);
+    bool ReadImage(std::uint64_t offset, std::span<std::uint8_t> out) const;
+    // Writes the member's `entry.size` bytes from its stored bytes into `destination`.
+    bool Decode(const ArchiveEntry& entry, std::span<const std::uint8_t> stored,
+                std::span<std::uint8_t> destination) const;
     const Indexed* Lookup(std::string_view name) const;
     // Whether the record's stored bytes lie inside a file of `fileSize` bytes and can give `size`.
     bool Fits(const ArchiveEntry& entry, std::uint64_t fileSize) const;
 
     std::string path_;
+    std::span<const std::uint8_t> image_;  // OpenImage's bytes
+    bool inMemory_ = false;
     std::string key_;
     std::uint32_t compressed_ = 0;
     std::uint32_t count_ = 0;

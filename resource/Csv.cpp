@@ -16,7 +16,10 @@ bool CsvLines::Next(std::string_view* line) {
 }
 
 std::string_view CsvFields::NextField() {
-    if (done_) return {};
+    if (done_) {
+        odd_ = true;
+        return {};
+    }
     const std::size_t comma = rest_.find(',');
     const std::string_view field = rest_.substr(0, comma);
     if (comma == std::string_view::npos) {
@@ -24,12 +27,16 @@ std::string_view CsvFields::NextField() {
     } else {
         rest_.remove_prefix(comma + 1);
     }
+    if (field.size() > kCsvFieldLimit) odd_ = true;
     return field.substr(0, kCsvFieldLimit);
 }
 
 std::string CsvFields::Text(std::size_t limit) {
     const std::string_view field = NextField();
-    return CutText(field.substr(0, field.find_first_of(std::string_view("\r\n\0", 3))), limit);
+    const std::string_view text =
+        field.substr(0, field.find_first_of(std::string_view("\r\n\0", 3)));
+    if (text.size() > limit) odd_ = true;
+    return CutText(text, limit);
 }
 
 std::int32_t CsvFields::Int() {

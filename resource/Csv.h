@@ -30,12 +30,15 @@ class CsvFields {
     std::string Text(std::size_t limit);
     // The next field read as a decimal integer.
     std::int32_t Int();
+    // Whether a field was asked for past the end of the line, or a text was cut.
+    bool Odd() const { return odd_; }
 
   private:
     std::string_view NextField();
 
     std::string_view rest_;
     bool done_ = false;
+    bool odd_ = false;
 };
 
 // atoi: leading blanks, an optional sign, the digits up to the first other byte; 0 when there are

@@ -12,6 +12,7 @@
 namespace {
 
 struct TableLayout {
+    const char* name;
     bool header;           // the first line is skipped
     bool endsAtShortLine;  // a line shorter than 3 bytes ends the table
     std::size_t capacity;
@@ -26,12 +27,18 @@ std::vector<Row> ParseRows(std::span<const std::uint8_t> data, const TableLayout
     CsvLines lines(data);
     std::string_view line;
     if (layout.header) lines.Next(&line);
+    std::size_t odd = 0;
     while (rows.size() < layout.capacity && lines.Next(&line)) {
         if (layout.endsAtShortLine && line.size() < 3) break;
         if (line.empty() || line.front() == '\r') continue;
         CsvFields fields(line);
         rows.push_back(parseRow(fields));
+        if (fields.Odd()) ++odd;
     }
+    if (odd != 0)
+        ErrorLog().Log(
+            "%s: fields missing (read as empty or 0) or too long (cut) in %zu of %zu rows",
+            layout.name, odd, rows.size());
     return rows;
 }
 
@@ -56,58 +63,60 @@ std::string TableMissing(const char* fileName) {
 }  // namespace
 
 VariableTable ParseVariableTable(std::span<const std::uint8_t> data) {
-    return ParseRows<VariableDeclaration>(data, {true, false, VariableDeclaration::kCapacity},
-                                          [](CsvFields& f) {
-                                              VariableDeclaration row;
-                                              row.name = f.Text(VariableDeclaration::kNameLimit);
-                                              row.initial = f.Int();
-                                              row.minimum = f.Int();
-                                              row.maximum = f.Int();
-                                              return row;
-                                          });
+    return ParseRows<VariableDeclaration>(
+        data, {"num.csv", true, false, VariableDeclaration::kCapacity}, [](CsvFields& f) {
+            VariableDeclaration row;
+            row.name = f.Text(VariableDeclaration::kNameLimit);
+            row.initial = f.Int();
+            row.minimum = f.Int();
+            row.maximum = f.Int();
+            return row;
+        });
 }
 
 IconTable ParseIconTable(std::span<const std::uint8_t> data) {
-    return ParseRows<IconEntry>(data, {true, false, IconEntry::kCapacity}, [](CsvFields& f) {
-        IconEntry row;
-        f.Text(0);
-        row.name = f.Text(IconEntry::kNameLimit);
-        row.picture = f.Text(IconEntry::kNameLimit);
-        return row;
-    });
+    return ParseRows<IconEntry>(
+        data, {"iconlist.csv", true, false, IconEntry::kCapacity}, [](CsvFields& f) {
+            IconEntry row;
+            f.Int();  // the icon's number: the order of the rows is what counts
+            row.name = f.Text(IconEntry::kNameLimit);
+            row.picture = f.Text(IconEntry::kNameLimit);
+            return row;
+        });
 }
 
 SpeakerTable ParseSpeakerTable(std::span<const std::uint8_t> data) {
-    return ParseRows<SpeakerEntry>(data, {true, false, SpeakerEntry::kCapacity}, [](CsvFields& f) {
-        SpeakerEntry row;
-        const auto red = static_cast<std::uint32_t>(f.Int()) & 0xFF;
-        const auto green = static_cast<std::uint32_t>(f.Int()) & 0xFF;
-        const auto blue = static_cast<std::uint32_t>(f.Int()) & 0xFF;
-        row.colour = red | green << 8 | blue << 16;
-        row.name = f.Text(kCsvFieldLimit);
-        return row;
-    });
+    return ParseRows<SpeakerEntry>(
+        data, {"name.csv", true, false, SpeakerEntry::kCapacity}, [](CsvFields& f) {
+            SpeakerEntry row;
+            const auto red = static_cast<std::uint32_t>(f.Int()) & 0xFF;
+            const auto green = static_cast<std::uint32_t>(f.Int()) & 0xFF;
+            const auto blue = static_cast<std::uint32_t>(f.Int()) & 0xFF;
+            row.colour = red | green << 8 | blue << 16;
+            row.name = f.Text(kCsvFieldLimit);
+            return row;
+        });
 }
 
 HighlightTable ParseHighlightTable(std::span<const std::uint8_t> data) {
-    return ParseRows<HighlightEntry>(data, {false, true, HighlightEntry::kCapacity},
-                                     [](CsvFields& f) {
-                                         HighlightEntry row;
-                                         row.name = f.Text(HighlightEntry::kNameLimit);
-                                         row.picture = f.Text(HighlightEntry::kNameLimit);
-                                         return row;
-                                     });
+    return ParseRows<HighlightEntry>(
+        data, {"highlight.csv", false, true, HighlightEntry::kCapacity}, [](CsvFields& f) {
+            HighlightEntry row;
+            row.name = f.Text(HighlightEntry::kNameLimit);
+            row.picture = f.Text(HighlightEntry::kNameLimit);
+            return row;
+        });
 }
 
 NamePlateTable ParseNamePlateTable(std::span<const std::uint8_t> data) {
-    return ParseRows<NamePlateEntry>(data, {false, false, NamePlateEntry::kCapacity},
-                                     [](CsvFields& f) {
-                                         NamePlateEntry row;
-                                         row.name = f.Text(NamePlateEntry::kNameLimit);
-                                         row.x = f.Int();
-                                         row.y = f.Int();
-                                         return row;
-                                     });
+    return ParseRows<NamePlateEntry>(
+        data, {"name_plate.csv", false, false, NamePlateEntry::kCapacity}, [](CsvFields& f) {
+            NamePlateEntry row;
+            row.name = f.Text(NamePlateEntry::kNameLimit);
+            row.x = f.Int();
+            row.y = f.Int();
+            return row;
+        });
 }
 
 bool LoadVariableTable(const CArchive& archive, VariableTable* table) {

@@ -312,6 +312,9 @@ StepCode CScriptEngine::RunIf() {
     bool group = true;
     for (std::size_t i = 2; i <= parse_.Count(); i += 2) {
         const std::string_view connector = parse_.Argument(i + 1);
+        if (!script::SplitCondition(parse_.Argument(i)))
+            Diagnose("condition \"" + std::string(parse_.Argument(i)) +
+                     "\" has no comparison: it does not hold");
         if (!ConditionHolds(parse_.Argument(i))) {
             group = false;
         } else if (group && (connector == "|" || connector.empty())) {

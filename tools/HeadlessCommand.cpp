@@ -73,6 +73,7 @@ int HeadlessCommand(const ToolArgs& args) {
     StoryRunOptions story;
     bool strict = false;
     bool allowWaiting = false;
+    int diskFullAfter = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -153,6 +154,9 @@ int HeadlessCommand(const ToolArgs& args) {
             story.sets.push_back(std::move(*set));
         } else if (a == "--line-frames") {
             story.lineFramesPath = v;
+        } else if (a == "--disk-full-after") {
+            if (!ParsePositive(v, &diskFullAfter))
+                return UsageError("headless: --disk-full-after needs a positive number");
         } else {
             return UsageError("headless: unknown option " + a);
         }
@@ -174,7 +178,11 @@ int HeadlessCommand(const ToolArgs& args) {
     if (logging) ErrorLog().SetMode(CErrorLog::kDebugOutput);
     story.frameNumber = [&headless] { return headless.FramesRun(); };
     StoryOptions() = story;
+    if (diskFullAfter > 0)
+        platform::InjectWriteFault(platform::WriteFault::DiskFull,
+                                   static_cast<std::uint64_t>(diskFullAfter));
     GameMain(dibMode ? "-USEDIB" : "");
+    platform::ClearWriteFault();
     const StoryRunOptions ended = std::exchange(StoryOptions(), {});
     headless.FinishAudioOut();
     const bool writeError = headless.WriteError();

@@ -212,12 +212,21 @@ TEST_F(ArchiveTest, BrokenIndexesNeverReadOutsideTheFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CArchive archive = OpenFile(c.file);
-        EXPECT_EQ(archive.Records().size(), c.records);
-        std::vector<std::uint8_t> data(64);
-        const ArchiveEntry* entry = archive.Find("good.txt");
-        EXPECT_EQ(entry && archive.Read("good.txt", std::span(data).first(entry->size)) == 1,
-                  c.readable);
+        CArchive file = OpenFile(c.file);
+        const std::vector<std::uint8_t> bytes = Bytes(c.file);
+        CArchive image;
+        image.OpenImage(bytes);
+        for (const CArchive* archive : {&file, &image}) {
+            EXPECT_EQ(archive->Records().size(), c.records);
+            // A record the file cannot back is missing, so no caller allocates what it claims.
+            std::uint32_t size = 0;
+            EXPECT_EQ(archive->GetSize("good.txt", &size) == 1, c.readable);
+            std::vector<std::uint8_t> data(64);
+            EXPECT_EQ(archive->Read("good.txt", std::span(data).first(size)) == 1, c.readable);
+            if (c.readable) {
+                EXPECT_EQ(Text({data.begin(), data.begin() + size}), good);
+            }
+        }
     }
 }
 
