@@ -191,8 +191,8 @@ class DamagedInputsTest : public ::testing::Test {
                                          "at 690 mousemove 300 150\nat 690 lbuttonup 300 150\n"
                                          "answer OK\nat 720 rbuttonup 300 150\n");
         const ToolResult saved =
-            base_->Run({"headless", "--install", "game", "--script", "main.txt", "--frames", "760",
-                        "--events", "save.txt"});
+            base_->Run({"headless", "--allow-waiting", "--install", "game", "--script", "main.txt",
+                        "--frames", "760", "--events", "save.txt"});
         ASSERT_EQ(0, saved.exitCode) << saved.err;
         ASSERT_TRUE(fs::exists(base_->Dir() / "game" / kSave));
     }
@@ -233,7 +233,7 @@ TEST_F(DamagedInputsTest, EachDamagedFileIsReportedAndLeftAsItWas) {
         // Archives and LZSS.
         {"a script archive cut in half", kScript,
          [](const fs::path& f) { Truncate(f, fs::file_size(f) / 2); },
-         "msgbox\tERROR\tスクリプトがありません\t"},
+         "msgbox\tERROR\tスクリプトがありません"},
         {"a picture archive claiming 4,294,967,295 members", kPict,
          [](const fs::path& f) {
              Bytes file = ReadBytes(f);
@@ -249,10 +249,10 @@ TEST_F(DamagedInputsTest, EachDamagedFileIsReportedAndLeftAsItWas) {
          "log\tmain.txt:13: \"BGM01.ogg\" is not in the music archive"},
         {"a script member whose data lies past the end", kScript,
          [](const fs::path& f) { PatchRecord(f, "main.txt", kDataOffsetOffset, 0x7FFFFFF0u); },
-         "msgbox\tERROR\tスクリプトサイズが取得できませんでした\t"},
+         "msgbox\tERROR\tスクリプトサイズが取得できませんでした"},
         {"a script member claiming nine times its stored bytes", kScript,
          [](const fs::path& f) { PatchRecord(f, "main.txt", kSizeOffset, 0x40000000u); },
-         "msgbox\tERROR\tスクリプトサイズが取得できませんでした\t"},
+         "msgbox\tERROR\tスクリプトサイズが取得できませんでした"},
         {"an effects archive of three bytes", kSe,
          [](const fs::path& f) {
              WriteBytes(f, {1, 0, 0});
@@ -407,12 +407,13 @@ TEST_F(DamagedInputsTest, EachDamagedFileIsReportedAndLeftAsItWas) {
 
         const auto [events, frames] = Events(row.play);
         box.WriteFile("events.txt", events);
-        std::vector<std::string> args = {"headless", "--install",  "game",
-                                         "--events", "events.txt", "--log",
-                                         "log.txt",  "--frames",   std::to_string(frames)};
+        std::vector<std::string> args = {"headless", "--allow-waiting",     "--install", "game",
+                                         "--events", "events.txt",          "--log",     "log.txt",
+                                         "--frames", std::to_string(frames)};
         if (row.play != Play::kTitle) args.insert(args.end(), {"--script", "main.txt"});
         const ToolResult run = box.Run(args);
-        EXPECT_EQ(0, run.exitCode) << run.err;
+        // The run ends by itself: 0, or 3 when an error box told the player.
+        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 3) << run.exitCode << run.err;
         // Built with the sanitizers, undefined behaviour is reported without ending the run.
         EXPECT_EQ(run.err.find("runtime error:"), std::string::npos) << run.err;
 
@@ -445,10 +446,10 @@ TEST_F(DamagedInputsTest, ADiskFillingUpWhileSavingIsToldAndTheOldFilesStay) {
     const std::map<std::string, Bytes> before = Files(game);
     // Half-way through the save of slot 7 (111,748 bytes) the disk is full.
     box.WriteFile("events.txt", base_->ReadFile("save.txt"));
-    const ToolResult run =
-        box.Run({"headless", "--install", "game", "--script", "main.txt", "--frames", "760",
-                 "--events", "events.txt", "--log", "log.txt", "--disk-full-after", "50000"});
-    ASSERT_EQ(0, run.exitCode) << run.err;
+    const ToolResult run = box.Run({"headless", "--allow-waiting", "--install", "game", "--script",
+                                    "main.txt", "--frames", "760", "--events", "events.txt",
+                                    "--log", "log.txt", "--disk-full-after", "50000"});
+    ASSERT_EQ(3, run.exitCode) << run.err;  // the failed save's error box
     const std::vector<std::string> log = box.Lines("log.txt");
     const auto says = [&](const std::string& text) {
         return std::any_of(log.begin(), log.end(), [&](const std::string& line) {
@@ -462,9 +463,10 @@ TEST_F(DamagedInputsTest, ADiskFillingUpWhileSavingIsToldAndTheOldFilesStay) {
 
     // The old save still loads.
     box.WriteFile("events.txt", Events(Play::kChapterAndLoad).first);
-    ASSERT_EQ(0, box.Run({"headless", "--install", "game", "--script", "main.txt", "--frames",
-                          "800", "--events", "events.txt", "--log", "log.txt"})
-                     .exitCode);
+    ASSERT_EQ(0,
+              box.Run({"headless", "--allow-waiting", "--install", "game", "--script", "main.txt",
+                       "--frames", "800", "--events", "events.txt", "--log", "log.txt"})
+                  .exitCode);
     const std::vector<std::string> loaded = box.Lines("log.txt");
     EXPECT_NE(std::find(loaded.begin(), loaded.end(), "log\tCGameMain: loaded main.txt at line 46"),
               loaded.end())

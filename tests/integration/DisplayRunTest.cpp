@@ -58,19 +58,11 @@ class DisplayRunTest : public ::testing::Test {
     // Plays the second chapter with `events` in a sandbox of its own.
     ToolResult Play(const std::string& events, int frames, std::vector<std::string> more) {
         box_.WriteFile("events.txt", events);
-        std::vector<std::string> args = {"headless",
-                                         "--install",
-                                         (game_->Dir() / "game").string(),
-                                         "--script",
-                                         "chapter2.txt",
-                                         "--frames",
-                                         std::to_string(frames),
-                                         "--events",
-                                         "events.txt",
-                                         "--log",
-                                         "log.txt",
-                                         "--trace",
-                                         "trace.txt"};
+        std::vector<std::string> args = {
+            "headless", "--allow-waiting", "--install", (game_->Dir() / "game").string(),
+            "--script", "chapter2.txt",    "--frames",  std::to_string(frames),
+            "--events", "events.txt",      "--log",     "log.txt",
+            "--trace",  "trace.txt"};
         args.insert(args.end(), more.begin(), more.end());
         return box_.Run(args);
     }

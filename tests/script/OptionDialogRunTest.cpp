@@ -71,10 +71,10 @@ class OptionDialogRunTest : public StoryRun {
                                           const std::vector<int>& shots,
                                           const std::vector<std::string>& more = {}) {
         box_.WriteFile("events.txt", events);
-        std::vector<std::string> args = {
-            "headless", "--install",  "game",     "--frames",  std::to_string(frames),
-            "--events", "events.txt", "--script", "story.txt", "--log",
-            "log.txt"};
+        std::vector<std::string> args = {"headless",  "--allow-waiting", "--install",
+                                         "game",      "--frames",        std::to_string(frames),
+                                         "--events",  "events.txt",      "--script",
+                                         "story.txt", "--log",           "log.txt"};
         for (int f : shots) {
             args.push_back("--shot");
             args.push_back(std::to_string(f) + ":" + std::to_string(f) + ".png");

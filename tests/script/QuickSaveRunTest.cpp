@@ -13,6 +13,9 @@
 
 namespace {
 
+// The exit status of a headless run whose frames ran out while the story waited for a click.
+constexpr int kStoryWaits = 4;
+
 // Three pages, each with its own value of `a`.
 const char* const kPages =
     "<Mov a,1>\n"
@@ -58,15 +61,16 @@ class QuickSaveRunTest : public StoryRun {
     }
     ToolResult PlayReadOnly(const std::string& events, int frames) {
         box_.WriteFile("events.txt", events);
-        return box_.Run({"headless", "--log", "log.txt", "--install", "game", "--frames",
-                         std::to_string(frames), "--events", "events.txt", "--script", "pages.txt",
-                         "--dump-vars", "vars.txt", "--read-only-install"});
+        return box_.Run({"headless", "--allow-waiting", "--log", "log.txt", "--install", "game",
+                         "--frames", std::to_string(frames), "--events", "events.txt", "--script",
+                         "pages.txt", "--dump-vars", "vars.txt", "--read-only-install"});
     }
 };
 
 TEST_F(QuickSaveRunTest, F9AfterPlayingOnBringsBackThePageAndVariablesOfTheQuickSave) {
-    ASSERT_EQ(0, Play("pages.txt", std::string(kSaveAndPlayOn) + "at 40 keyup F9\nanswer OK\n", 60)
-                     .exitCode);
+    ASSERT_EQ(kStoryWaits,
+              Play("pages.txt", std::string(kSaveAndPlayOn) + "at 40 keyup F9\nanswer OK\n", 60)
+                  .exitCode);
     EXPECT_EQ(std::vector<std::string>{"a=1"}, box_.Lines("vars.txt"));
     EXPECT_TRUE(Logged("CGameMain: quick save written"));
     // Back at the line after the first page's wait.
@@ -82,7 +86,7 @@ TEST_F(QuickSaveRunTest, F9AfterPlayingOnBringsBackThePageAndVariablesOfTheQuick
 
     // Played on from the loaded page, the story goes to its second page again.
     ASSERT_EQ(
-        0,
+        kStoryWaits,
         Play("pages.txt",
              std::string(kSaveAndPlayOn) + "at 40 keyup F9\nanswer OK\nat 50 lbuttonup 5 5\n", 70)
             .exitCode);
@@ -92,11 +96,11 @@ TEST_F(QuickSaveRunTest, F9AfterPlayingOnBringsBackThePageAndVariablesOfTheQuick
 }
 
 TEST_F(QuickSaveRunTest, F9LoadsNothingWhenCancelledOrWithoutAQuickSave) {
-    ASSERT_EQ(0, Play("pages.txt", "at 20 lbuttonup 5 5\nat 30 keyup F9\n", 40).exitCode);
+    ASSERT_EQ(kStoryWaits, Play("pages.txt", "at 20 lbuttonup 5 5\nat 30 keyup F9\n", 40).exitCode);
     EXPECT_TRUE(Logged("CGameMain: there is no quick save to load"));
     EXPECT_TRUE(Boxes().empty()) << "nothing to ask about";
 
-    ASSERT_EQ(0,
+    ASSERT_EQ(kStoryWaits,
               Play("pages.txt", std::string(kSaveAndPlayOn) + "at 40 keyup F9\nanswer CANCEL\n", 60)
                   .exitCode);
     EXPECT_EQ(std::vector<std::string>{"a=3"}, box_.Lines("vars.txt"));
@@ -105,7 +109,7 @@ TEST_F(QuickSaveRunTest, F9LoadsNothingWhenCancelledOrWithoutAQuickSave) {
 
 TEST_F(QuickSaveRunTest, ClosingDuringAStoryKeepsAnAutomaticSaveButRunningOutOfFramesDoesNot) {
     const std::string autoSave = persist::AutoSavePath(box_.Path("game") + "/");
-    ASSERT_EQ(0, Play("pages.txt", "at 20 lbuttonup 5 5\n", 40).exitCode);
+    ASSERT_EQ(kStoryWaits, Play("pages.txt", "at 20 lbuttonup 5 5\n", 40).exitCode);
     EXPECT_FALSE(std::filesystem::exists(box_.Path("game/save/Auto.sav")));
 
     ASSERT_EQ(0, Play("pages.txt", "at 20 lbuttonup 5 5\nat 30 close\nanswer OK\n", 60).exitCode);
