@@ -126,3 +126,16 @@ bool WriteBmp(std::string_view path, const CDIB& dib, bool withAlpha) {
     std::vector<std::uint8_t> file = EncodeBmp(dib, withAlpha);
     return !file.empty() && platform::WriteFileAtomic(path, file);
 }
+
+void CDIB::CopyFromXrgb(std::span<const std::uint32_t> pixels) {
+    for (int y = 0; y < height; ++y) {
+        const std::span<const std::uint32_t> row =
+            pixels.subspan(static_cast<std::size_t>(y) * width, static_cast<std::size_t>(width));
+        std::uint8_t* out = Row(y);
+        for (const std::uint32_t p : row) {
+            *out++ = static_cast<std::uint8_t>(p);
+            *out++ = static_cast<std::uint8_t>(p >> 8);
+            *out++ = static_cast<std::uint8_t>(p >> 16);
+        }
+    }
+}

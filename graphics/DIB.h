@@ -36,6 +36,8 @@ class CDIB {
     int CreateBlank(int width, int height, int planes = 1, int bitCount = 24);
 
     std::uint8_t* Row(int y) const { return bits + static_cast<std::ptrdiff_t>(stride) * y; }
+    // Copies 0x00RRGGBB pixels, `width` a row, top row first, over the whole picture.
+    void CopyFromXrgb(std::span<const std::uint32_t> pixels);
     bool IsCreated() const { return created != 0; }
 
     const char* objectName = "CDIB";

@@ -117,16 +117,7 @@ void COptionDialogWindow::EventProc() {
 
 // The drawn frame into the back buffer, and the font preview where the dialog left room for it.
 void COptionDialogWindow::Present() {
-    for (int y = 0; y < kHeight; ++y) {
-        std::uint8_t* out = frame_.Row(y);
-        for (int x = 0; x < kWidth; ++x) {
-            const std::uint32_t p =
-                work_[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
-            out[x * 3] = static_cast<std::uint8_t>(p);
-            out[x * 3 + 1] = static_cast<std::uint8_t>(p >> 8);
-            out[x * 3 + 2] = static_cast<std::uint8_t>(p >> 16);
-        }
-    }
+    frame_.CopyFromXrgb(work_);
     CDirectDrawSurface& back = draw_->backBuffer;
     back.CopyFromDib(frame_);
     if (view_.previewX < 0) return;
