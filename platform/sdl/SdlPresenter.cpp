@@ -129,8 +129,9 @@ bool SdlPresenter::SurfaceChanged() {
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    return !target_ || target_->w != w || target_->h != h ||
-           SDL_GetWindowSurface(window_) != target_;
+    // A resized window's old surface is freed by SDL: compare the pointers before reading it.
+    const SDL_Surface* current = SDL_GetWindowSurface(window_);
+    return !target_ || current != target_ || target_->w != w || target_->h != h;
 }
 
 void SdlPresenter::SetLayout(bool fullScreen, int barHeight, const Presentation& presentation) {
