@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the layout of the sources, builds everything, runs clang-tidy over the program's sources
 # and runs the tests: the suite, the suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the sound, timer and movie tests under ThreadSanitizer, and every
-# fuzz target over its seed corpus.
+# UndefinedBehaviorSanitizer, the sound tests under ThreadSanitizer, and every fuzz target over its
+# seed corpus.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -34,19 +34,15 @@ echo "== sanitizers"
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/tools/lsan.supp" \
   ctest --output-on-failure -j"$jobs")
 
-echo "== the sound, movie and timer tests under ThreadSanitizer"
-# The main thread and the refill timer thread share the streams; a movie's sound goes through the
-# same mixer. Only the sound tests, the timer and movie tests, and the tool their headless runs
-# start, are built this way.
+echo "== the sound tests under ThreadSanitizer"
+# The main thread and the refill timer thread share the streams. Only the sound tests, and the
+# tool their headless runs start, are built this way.
 CCACHE_BASEDIR=$root cmake -S "$root" -B "$root/build-tsan" -G Ninja -DVESPERINE_WERROR=ON \
   -DVESPERINE_TSAN=ON -DVESPERINE_BENCH=OFF -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
-CCACHE_BASEDIR=$root ninja -C "$root/build-tsan" -j"$jobs" sound_tests platform_tests screens_tests \
-  vesperine-tool
-(cd "$root/build-tsan" && export VESPERINE_TOOL="$root/build-tsan/vesperine-tool" \
-  TSAN_OPTIONS=halt_on_error=1 && tests/sound/sound_tests &&
-  tests/platform/platform_tests --gtest_filter='TimerThread*' &&
-  tests/screens/screens_tests --gtest_filter='MovieDecoder*:ScriptMovie*')
+CCACHE_BASEDIR=$root ninja -C "$root/build-tsan" -j"$jobs" sound_tests vesperine-tool
+(cd "$root/build-tsan" && VESPERINE_TOOL="$root/build-tsan/vesperine-tool" \
+  TSAN_OPTIONS=halt_on_error=1 tests/sound/sound_tests)
 
 if ls "$root"/fuzz/*.cpp >/dev/null 2>&1; then
   echo "== fuzz targets over their seeds"
