@@ -9,6 +9,7 @@
 
 #include "persist/PlayerSettings.h"
 #include "platform/UserDirs.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScopedTempDir.h"
 
 namespace {
@@ -86,32 +87,6 @@ TEST(PlayerSettingsTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
     EXPECT_FALSE(settings.Save());
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path("blocked/settings.txt")));
 }
-
-// Sets an environment variable for the scope, then puts the old value back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(PlayerSettingsTest, ThePlayersDirectoriesFollowTheXdgRules) {
     struct Case {

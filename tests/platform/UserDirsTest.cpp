@@ -8,35 +8,10 @@
 #include <string>
 
 #include "platform/UserDirs.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScopedTempDir.h"
 
 namespace {
-
-// Sets (or, with null, clears) an environment variable for the scope; the old value comes back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(UserDirsTest, AbsoluteXdgVariablesWinAndHomeGivesTheDefaults) {
     const ScopedEnv home("HOME", "/home/p");
