@@ -119,14 +119,22 @@ void CTitleScreen::Draw(CDirectDrawSurface& target, bool force) {
     for (int item = 0; item < kItems; ++item) DrawItem(target, item);
 }
 
-void CTitleScreen::DrawItem(CDirectDrawSurface& target, int item) {
-    const int top = ItemTop(item);
+// The item under the pointer; the highlight starts one pixel inside the click rectangle at the
+// left and the top. -1 for none.
+int CTitleScreen::LitItem() {
     const int x = static_cast<int>(Mouse().x);
     const int y = static_cast<int>(Mouse().y);
-    // The highlight starts one pixel inside the click rectangle at the left and the top.
-    const bool lit =
-        x > kItemLeft && x < kItemLeft + kItemWidth && y > top && y < top + kItemHeight;
-    if (lit) {
+    for (int item = 0; item < kItems; ++item) {
+        const int top = ItemTop(item);
+        if (x > kItemLeft && x < kItemLeft + kItemWidth && y > top && y < top + kItemHeight)
+            return item;
+    }
+    return -1;
+}
+
+void CTitleScreen::DrawItem(CDirectDrawSurface& target, int item) {
+    const int top = ItemTop(item);
+    if (item == LitItem()) {
         target.Blt(kItemLeft, top, kItemWidth, kItemHeight, parts, 0, item * kItemHeight,
                    BlendCopy);
     } else {
@@ -134,7 +142,26 @@ void CTitleScreen::DrawItem(CDirectDrawSurface& target, int item) {
     }
 }
 
+// The menu on the back buffer: the whole picture when the menu comes back, then only the items
+// whose highlight changed, so an idle menu draws (and presents) nothing.
+void CTitleScreen::DrawMenu() {
+    const int lit = LitItem();
+    if (menuShown_ && lit == litShown_) return;
+    CDirectDrawSurface& target = services_.backBuffer;
+    if (!menuShown_) {
+        Draw(target, true);
+    } else {
+        for (int item : {litShown_, lit}) {
+            if (item >= 0) DrawItem(target, item);
+        }
+    }
+    menuShown_ = true;
+    litShown_ = lit;
+}
+
 void CTitleScreen::EventProc() {
+    // Anything but the menu itself may have drawn over it.
+    if (state != TitleState::Menu || token.StillWaiting()) menuShown_ = false;
     if (token.StillWaiting()) {
         if (state == TitleState::Quit) Draw(WorkSurface(1), false);
         // Time spent in a screen over the menu (the option dialog, the load screen) is not idle.
@@ -174,7 +201,7 @@ void CTitleScreen::EventProc() {
                 services_.enableCommand(kCommandLoad, false);
                 services_.enableCommand(kCommandOtherSettings, false);
             }
-            Draw(services_.backBuffer, false);
+            DrawMenu();
             return;
         case TitleState::Chosen:
             Choose();

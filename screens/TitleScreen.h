@@ -113,7 +113,9 @@ class CTitleScreen : public CAppTask {
     // Starts the in-game main task on `script` and waits for it; false (back to the menu) when
     // the script cannot be loaded.
     bool StartStory(const char* script);
+    static int LitItem();
     void DrawItem(CDirectDrawSurface& target, int item);
+    void DrawMenu();
     // Fades the back buffer to `picture` (to black) in `ms` and waits for the fade.
     void FadeTo(CDirectDrawSurface& picture, std::uint32_t ms);
     void FadeToBlack(std::uint32_t ms);
@@ -123,4 +125,6 @@ class CTitleScreen : public CAppTask {
     void LoadPicture(CDirectDrawSurface& target, const char* name);
 
     TitleServices services_;
+    bool menuShown_ = false;  // the back buffer holds the menu as last drawn
+    int litShown_ = -1;       // the item drawn lit then
 };

@@ -66,6 +66,46 @@ TEST_F(TitleInputTest, OnlyTheFirstItemMarksANewStory) {
     EXPECT_EQ(TitleState::NewStory, App().title->state);
 }
 
+// The menu is drawn whole when it comes back, then only where a highlight changes: an idle title
+// presents nothing.
+TEST_F(TitleInputTest, AnIdleMenuPresentsNothingAndAPointerMovePresentsOnlyTheItemsItChanges) {
+    Start();
+    Frame();
+    // This game has no title pictures: blank ones of their sizes stand in.
+    ASSERT_EQ(0, App().title->background.Create(800, 600));
+    ASSERT_EQ(0, App().title->parts.Create(312, 252));
+    App().movieSkip = 1;
+    App().title->Start();
+    ASSERT_TRUE(RunToMenu());
+    Send(platform::WM_MOUSEMOVE, 0, At(10, 10));
+    RunFrames(3);
+    const auto presentedSince = [this](size_t seen) {
+        const auto& all = Headless().Presents();
+        return std::vector<platform::HeadlessSystem::PresentedRect>(
+            all.begin() + static_cast<std::ptrdiff_t>(seen), all.end());
+    };
+    size_t seen = Headless().Presents().size();
+    RunFrames(30);
+    EXPECT_TRUE(presentedSince(seen).empty());
+
+    // Onto "load", then onto the gallery below it: the items' click rectangles are 43 apart.
+    const struct {
+        int item;
+        int top, bottom;  // what may be presented
+    } moves[] = {{CTitleScreen::kItemLoad, 313, 355}, {CTitleScreen::kItemGallery, 313, 398}};
+    for (const auto& move : moves) {
+        seen = Headless().Presents().size();
+        Send(platform::WM_MOUSEMOVE, 0, OnItem(move.item));
+        RunFrames(3);
+        const auto presented = presentedSince(seen);
+        ASSERT_FALSE(presented.empty()) << move.item;
+        for (const auto& rect : presented) {
+            EXPECT_GE(rect.top, move.top) << move.item;
+            EXPECT_LE(rect.bottom, move.bottom) << move.item;
+        }
+    }
+}
+
 // The arrows move the pointer over the menu items (the title lights the item under it), Enter
 // takes it; in the gallery the arrows reach its page buttons and Escape leads back.
 TEST_F(TitleInputTest, TheMenuAndTheGalleryAreDrivenByTheArrowsAndEnter) {
