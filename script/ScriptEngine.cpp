@@ -191,6 +191,7 @@ StepCode CScriptEngine::RunCommand(const script::CommandInfo& command) {
         case CommandId::JumpClear:
             s.callStack = {};
             s.callDepth = 0;
+            callFaultShown_ = false;
             break;
         case CommandId::Return:
             return Return();
@@ -360,9 +361,10 @@ StepCode CScriptEngine::Jump(std::string_view label, std::string_view file) {
 StepCode CScriptEngine::CallJump(std::string_view label, std::string_view file) {
     script::PlayState& s = *state_;
     if (s.callDepth + 1 >= static_cast<std::int32_t>(script::kCallStackFrames)) {
-        ShowError(res::Sjis(u8"JumpRのスタック数がオーバーしました。"));
+        CallStackFault(res::Sjis(u8"JumpRのスタック数がオーバーしました。"));
         return StepCode::Refused;
     }
+    callFaultShown_ = false;
     script::CallFrame& frame = s.callStack[static_cast<std::size_t>(s.callDepth)];
     frame.file.Assign(s.scriptName.View());
     frame.line = s.lineIndex;
@@ -370,12 +372,23 @@ StepCode CScriptEngine::CallJump(std::string_view label, std::string_view file) 
     return Jump(label, file);
 }
 
+void CScriptEngine::CallStackFault(std::string_view textSjis) {
+    if (callFaultShown_) {
+        ErrorLog().Log("%s: %.*s", place_.c_str(), static_cast<int>(textSjis.size()),
+                       textSjis.data());
+        return;
+    }
+    callFaultShown_ = true;
+    ShowError(textSjis);
+}
+
 StepCode CScriptEngine::Return() {
     script::PlayState& s = *state_;
     if (s.callDepth - 1 < 0) {
-        ShowError(res::Sjis(u8"JumpRのスタック数とReturnが一致しません。"));
+        CallStackFault(res::Sjis(u8"JumpRのスタック数とReturnが一致しません。"));
         return StepCode::Refused;
     }
+    callFaultShown_ = false;
     --s.callDepth;
     const script::CallFrame frame = s.callStack[static_cast<std::size_t>(s.callDepth)];
     if (!LoadScript(frame.file.View())) return StepCode::Refused;

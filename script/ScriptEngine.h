@@ -77,6 +77,10 @@ class CScriptEngine {
     script::StepCode Jump(std::string_view label, std::string_view file);
     script::StepCode CallJump(std::string_view label, std::string_view file);
     script::StepCode Return();
+    // A call-stack fault's box, shown once until the stack is used rightly again (a call, a
+    // return or "JumpClear"), so a script that overflows on every line does not bury the player
+    // in boxes; the repeats are written to the log.
+    void CallStackFault(std::string_view textSjis);
     script::StepCode AddTextChoice();
     script::StepCode DeleteTextChoice();
     script::StepCode AddMaskChoice();
@@ -99,6 +103,7 @@ class CScriptEngine {
     std::string place_;
     script::StepCode lastStep_ = script::StepCode::Next;
     std::set<std::string, std::less<>> diagnosed_;
+    bool callFaultShown_ = false;
     IconTable icons_;
     SpeakerTable speakers_;
 };

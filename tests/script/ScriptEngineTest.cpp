@@ -2,6 +2,7 @@
 // backend (message boxes are logged).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -232,6 +233,24 @@ TEST_F(ScriptEngineTest, NinetyNineNestedCallsSucceedAndTheHundredthIsRefused) {
     EXPECT_EQ(1, Var("a"));
     EXPECT_EQ(100, Var("big"));
     EXPECT_EQ(2, engine_.State().callStack[98].line);
+}
+
+TEST_F(ScriptEngineTest, ACallStackFaultIsBoxedOnceUntilTheStackIsUsedRightlyAgain) {
+    Start("[L]\n#");
+    const auto boxed = [&](const std::string& box) {
+        const std::vector<std::string> lines = Boxes();
+        return std::count(lines.begin(), lines.end(), box);
+    };
+    for (int i = 0; i < 99; ++i) ASSERT_EQ(StepCode::Jumped, Command("<JumpR L>"));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(StepCode::Refused, Command("<JumpR L>"));
+    EXPECT_EQ(1, boxed(kOverflow));
+    EXPECT_EQ(StepCode::Jumped, Command("<Return>"));
+    EXPECT_EQ(StepCode::Jumped, Command("<JumpR L>"));
+    EXPECT_EQ(StepCode::Refused, Command("<JumpR L>"));
+    EXPECT_EQ(2, boxed(kOverflow)) << "a call that went through shows the next fault again";
+    Command("<JumpClear>");
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(StepCode::Refused, Command("<Return>"));
+    EXPECT_EQ(1, boxed(kMismatch));
 }
 
 TEST_F(ScriptEngineTest, ReturnWithoutACallIsReportedAndReadsOn) {
