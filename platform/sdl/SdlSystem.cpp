@@ -11,6 +11,7 @@
 
 #include "platform/MenuModel.h"
 #include "platform/MessageQueue.h"
+#include "platform/Signals.h"
 #include "platform/Sjis.h"
 #include "platform/TimerThread.h"
 #include "platform/Viewport.h"
@@ -427,6 +428,9 @@ class SdlSystem final : public System {
                     FirstOnScreen();
                 }
             }
+            // Asked to end from outside: the box closes as Escape closes it, and the main loop
+            // then ends the game.
+            if (TerminationRequested()) answer = box.okCancel ? IDCANCEL : IDOK;
             presenter_->Compose(BuildFrame({}, &box, &answer), all);
             all = false;
             SDL_Delay(kModalFrameMs);

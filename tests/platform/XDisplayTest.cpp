@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -20,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Signals.h"
 #include "platform/sdl/SdlSystem.h"
 #include "res/Menu.h"
 
@@ -277,6 +281,37 @@ TEST_P(XDisplayTest, StartUpBringsTheWindowToTheFrontWithTheKeyboard) {
     EXPECT_EQ(600, shown.h);
     EXPECT_NE(other, SDL_GetKeyboardFocus());
     EXPECT_NE(nullptr, SDL_GetKeyboardFocus());
+}
+
+TEST_P(XDisplayTest, ATerminationSignalClosesAnOpenMessageBoxAsEscapeWould) {
+    ShowGameWindow();
+    SettledPicture();
+    platform::CatchTerminationSignals();
+    std::raise(SIGTERM);
+    // Should the box stay open, Escape closes it after a while, and the test says so.
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool closed = false, escapePressed = false;
+    std::thread escape([&] {
+        std::unique_lock lock(mutex);
+        if (answered.wait_for(lock, std::chrono::seconds(20), [&] { return closed; })) return;
+        escapePressed = true;
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_ESCAPE;
+        SDL_PushEvent(&key);
+    });
+    const int question = system_->MessageBox(window_, "?", "Q", platform::MB_OKCANCEL);
+    {
+        std::lock_guard lock(mutex);
+        closed = true;
+    }
+    answered.notify_one();
+    escape.join();
+    EXPECT_FALSE(escapePressed) << "the box waited for a key";
+    EXPECT_EQ(platform::IDCANCEL, question);
+    EXPECT_EQ(platform::IDOK,
+              system_->MessageBox(window_, "!", "ERROR", platform::MB_OK | platform::MB_ICONERROR));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, XDisplayTest, ::testing::Bool(),
