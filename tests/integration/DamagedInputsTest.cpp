@@ -18,6 +18,7 @@
 #include "base/Record.h"
 #include "persist/ReadRecordFormat.h"
 #include "persist/SaveFile.h"
+#include "platform/Files.h"
 #include "resource/Archive.h"
 #include "resource/ArchiveFormat.h"
 #include "resource/ArchivePacker.h"
@@ -31,8 +32,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return platform::ReadWholeFile(path.string()).value_or(Bytes{});
 }
 
 void WriteBytes(const fs::path& path, const Bytes& bytes) {

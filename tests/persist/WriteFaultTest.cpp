@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,8 +28,7 @@ namespace {
 using platform::WriteFault;
 
 std::vector<std::uint8_t> FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return platform::ReadWholeFile(path).value_or(std::vector<std::uint8_t>{});
 }
 
 // One of the player's files: `write(n)` writes version n and says whether it succeeded; `load()`

@@ -3,9 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "platform/Files.h"
 #include "platform/System.h"
 
 namespace {
@@ -178,9 +177,8 @@ std::vector<std::int16_t> Samples(std::span<const std::uint8_t> pcm16) {
 }
 
 std::vector<std::int16_t> ReadWavSamples(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes =
+        platform::ReadWholeFile(path).value_or(std::vector<std::uint8_t>{});
     if (bytes.size() < 44) return {};
     return Samples(std::span(bytes).subspan(44));
 }
