@@ -27,6 +27,7 @@ bool CWeatherMask::Load(std::string_view name, const CArchive* pictures) {
             const int first = x;
             while (x < plane_.width && front[x] >= kFront) ++x;
             runs_.push_back({first, x});
+            UnionRect(bounds_, Rect{first, y, x, y + 1});
         }
     }
     rows_.push_back(runs_.size());
@@ -37,6 +38,7 @@ void CWeatherMask::Clear() {
     plane_.Release();
     runs_.clear();
     rows_.clear();
+    bounds_ = {};
 }
 
 std::span<const CWeatherMask::Run> CWeatherMask::RunsOf(int y) const {
@@ -59,8 +61,11 @@ void CWeatherMask::Restore(CDirectDrawSurface& target, CDirectDrawSurface& scene
     DispatchFormat(out.format, [&](auto format) {
         using F = decltype(format);
         for (const Rect& r : rects) {
-            const int x0 = std::max(r.left, 0), x1 = std::min(r.right, width);
-            for (int y = std::max(r.top, 0); y < std::min(r.bottom, height); ++y) {
+            const int x0 = std::max(r.left, bounds_.left);
+            const int x1 = std::min({r.right, bounds_.right, width});
+            if (x0 >= x1) continue;
+            const int y1 = std::min({r.bottom, bounds_.bottom, height});
+            for (int y = std::max(r.top, bounds_.top); y < y1; ++y) {
                 for (const Run& run : RunsOf(y)) {
                     const int first = std::max(run.first, x0), end = std::min(run.end, x1);
                     if (first >= end) continue;

@@ -40,6 +40,7 @@ class CWeatherMask {
     CAlphaPlane plane_;
     std::vector<Run> runs_;          // row by row
     std::vector<std::size_t> rows_;  // the first run of each row, and the end of the last
+    Rect bounds_;                    // what the runs cover: rectangles outside need nothing
 };
 
 }  // namespace weather
