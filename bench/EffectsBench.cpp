@@ -153,7 +153,10 @@ void BM_Weather(benchmark::State& state, weather::CWeatherEffect* (*start)(Setup
         effect->EventProc();
     }
     for (auto _ : state) {
+        // The virtual clock's frame (the timer thread woken, the mixer run) is the harness's.
+        state.PauseTiming();
         platform::Sys().Sleep(33);
+        state.ResumeTiming();
         effect->EventProc();
         s.screen.Blt(0, 0, 800, 600, s.scene, 0, 0, BlendCopy);
         s.weather.Draw(s.screen);

@@ -1,10 +1,10 @@
-// A story played by the whole game on the headless backend, timed in real time: skip mode through
-// a long story (frames and pages per second with the frame limiter off), and the frames of a page
-// being revealed. The virtual clock makes the main loop's Sleep(1) free, so the figures are the
-// engine's own work per frame.
+// A story played by the whole game on the headless backend, timed in the process's CPU time (so a
+// busy machine does not count): skip mode through a long story (frames and pages per second with
+// the frame limiter off), and the frames of a page being revealed. The virtual clock makes the
+// main loop's Sleep(1) free, so the figures are the engine's own work per frame.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +18,13 @@
 namespace {
 
 constexpr int kPages = 4000;
+
+// CPU seconds of every thread of this process so far.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // 96 two-byte characters over three lines, the page of a typical scene.
 std::string LongStory() {
@@ -46,16 +53,16 @@ class StoryBench {
         platform::WriteFileAtomic((box_.Dir() / "game" / "sys" / "system.dat").string(),
                                   persist::EncodeSystemData(record));
     }
-    // Runs `frames` frames with the events; returns the wall-clock seconds.
+    // Runs `frames` frames with the events; returns the CPU seconds it took.
     double Play(const std::string& events, int frames) {
         const std::string trace = box_.Path("trace.txt");
         const std::string eventFile = box_.Path("events.txt");
         platform::WriteFileAtomic(
             eventFile, {reinterpret_cast<const std::uint8_t*>(events.data()), events.size()});
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         HeadlessCommand({"--install", box_.Path("game"), "--script", "long.txt", "--frames",
                          std::to_string(frames), "--events", eventFile, "--trace", trace});
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return CpuSeconds() - start;
     }
 
     // Pages the last run showed to their end ("KW" lines read).
