@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the layout of the sources, builds everything, runs clang-tidy over the program's sources
 # and runs the tests: the suite, the suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the sound tests under ThreadSanitizer, and every fuzz target over its
-# seed corpus.
+# UndefinedBehaviorSanitizer with every fuzz target over its seed corpus, and the sound, timer and
+# movie tests under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -34,28 +34,27 @@ echo "== sanitizers"
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/tools/lsan.supp" \
   ctest --output-on-failure -j"$jobs")
 
-echo "== the sound tests under ThreadSanitizer"
-# The main thread and the refill timer thread share the streams. Only the sound tests, and the
-# tool their headless runs start, are built this way.
+echo "== fuzz targets over their seeds"
+# The sanitizer build links each target with a main that replays files (libFuzzer's campaigns use
+# a clang build of their own: fuzz/README.md). Undefined behaviour stops a target there as a crash
+# does.
+export LSAN_OPTIONS=suppressions="$root/tools/lsan.supp"
+for target in "$root"/build-asan/fuzz/fuzz_*; do
+  name=${target##*/fuzz_}
+  corpus=$root/fuzz/corpus/$name
+  mkdir -p "$corpus"
+  "$target" -runs=0 "$corpus" >/dev/null 2>&1 ||
+    { echo "fuzz target $name failed on its seeds"; "$target" -runs=0 "$corpus" 2>&1 | tail -40; exit 1; }
+done
+
+echo "== the sound, timer and movie tests under ThreadSanitizer"
+# The main thread and the refill timer thread share the streams; a movie's sound goes through the
+# same mixer. Only these tests, and the tool their headless runs start, are built this way.
 CCACHE_BASEDIR=$root cmake -S "$root" -B "$root/build-tsan" -G Ninja -DVESPERINE_WERROR=ON \
   -DVESPERINE_TSAN=ON -DVESPERINE_BENCH=OFF -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
-CCACHE_BASEDIR=$root ninja -C "$root/build-tsan" -j"$jobs" sound_tests vesperine-tool
-(cd "$root/build-tsan" && VESPERINE_TOOL="$root/build-tsan/vesperine-tool" \
-  TSAN_OPTIONS=halt_on_error=1 tests/sound/sound_tests)
+CCACHE_BASEDIR=$root ninja -C "$root/build-tsan" -j"$jobs" sound_tests thread_tests vesperine-tool
+(cd "$root/build-tsan" && export VESPERINE_TOOL="$root/build-tsan/vesperine-tool" \
+  TSAN_OPTIONS=halt_on_error=1 && tests/sound/sound_tests && tests/thread_tests)
 
-if ls "$root"/fuzz/*.cpp >/dev/null 2>&1; then
-  echo "== fuzz targets over their seeds"
-  # Warnings are errors in the GCC builds above; clang's own extra warnings do not stop fuzzing.
-  CC=clang CXX=clang++ "$root/tools/build.sh" "$root/build-fuzz" -DVESPERINE_FUZZ=ON -DVESPERINE_BENCH=OFF \
-    -DVESPERINE_WERROR=OFF
-  # Undefined behaviour stops a target as a crash does.
-  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-  for target in "$root"/build-fuzz/fuzz/fuzz_*; do
-    name=${target##*/fuzz_}
-    corpus=$root/fuzz/corpus/$name
-    mkdir -p "$corpus"
-    "$target" -runs=0 "$corpus" >/dev/null 2>&1 || { echo "fuzz target $name failed on its seeds"; "$target" -runs=0 "$corpus"; exit 1; }
-  done
-fi
 echo "== all tests passed"
