@@ -56,14 +56,14 @@ lap() {
 }
 for ((c = 0; c < frames; c += 11400)); do lap "$c"; done >events.txt
 
-nice -n 19 "$build/vesperine-tool" headless --install game --events events.txt --frames "$frames" \
-  --log log.txt &
+nice -n 19 "$build/vesperine-tool" headless --allow-waiting --install game --events events.txt \
+  --frames "$frames" --log log.txt &
 pid=$!
 hour=0
 last=""
-echo "hour	frame	rss_kb"
+echo "hour	frame	rss_kb	peak_kb"
 while kill -0 "$pid" 2>/dev/null; do
-  rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
+  rss=$(awk '/^VmRSS/ {r = $2} /^VmHWM/ {h = $2} END {if (r) print r "\t" h}' "/proc/$pid/status" 2>/dev/null || true)
   frame=$({ tail -c 4096 log.txt 2>/dev/null || true; } | awk -F'\t' '$1 == "frame" {f = $2} END {print f + 0}')
   if [[ -n $rss ]]; then
     last="$frame	$rss"
@@ -74,7 +74,7 @@ while kill -0 "$pid" 2>/dev/null; do
   fi
   sleep 2
 done
-wait "$pid"
+wait "$pid" || echo "the run ended with status $?"
 echo "end	$last"
 echo "frames run: $(grep -c '^frame' log.txt) of $frames; the last frame's virtual ms: $(grep '^frame' log.txt | tail -1 | cut -f3)"
 echo "message boxes and failure lines:"
