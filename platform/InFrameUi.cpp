@@ -56,6 +56,8 @@ void LoadFont(ImGuiIO& io) {
         !io.Fonts->AddFontFromFileTTF(file.c_str(), kFontSize, &config, ranges.Data))
         io.Fonts->AddFontDefault();
     io.Fonts->Build();
+    // The glyphs are in the atlas now; the font file's copy (megabytes for a Japanese font) goes.
+    io.Fonts->ClearInputData();
 }
 
 }  // namespace
@@ -95,7 +97,12 @@ struct InFrameUi::State {
     }
 };
 
-InFrameUi::InFrameUi() : state_(std::make_unique<State>()) {
+InFrameUi::InFrameUi() : state_(std::make_unique<State>()) {}
+
+// The context and its font are made when the dialog is first used: most games never open it, and
+// a Japanese font atlas takes megabytes.
+ImGuiContext* InFrameUi::Context() {
+    if (state_->context) return state_->context;
     state_->context = ImGui::CreateContext();
     ContextScope scope(state_->context);
     ImGuiIO& io = ImGui::GetIO();
@@ -111,12 +118,13 @@ InFrameUi::InFrameUi() : state_(std::make_unique<State>()) {
     ImGui::GetStyle().WindowRounding = 0;
     ImGui::GetStyle().FrameBorderSize = 1;
     LoadFont(io);
+    return state_->context;
 }
 
 InFrameUi::~InFrameUi() = default;
 
 void InFrameUi::Input(std::uint32_t message, std::uint32_t wParam, std::int32_t lParam) {
-    ContextScope scope(state_->context);
+    ContextScope scope(Context());
     ImGuiIO& io = ImGui::GetIO();
     const auto position = static_cast<std::uint32_t>(lParam);
     const auto x = static_cast<float>(static_cast<std::int16_t>(LowWord(position)));
@@ -150,7 +158,7 @@ void InFrameUi::Input(std::uint32_t message, std::uint32_t wParam, std::int32_t 
 bool InFrameUi::Draw(const std::function<void()>& build, std::span<std::uint32_t> xrgb, int width,
                      int height, std::uint32_t nowMs) {
     if (xrgb.size() < static_cast<std::size_t>(width) * height) return false;
-    ContextScope scope(state_->context);
+    ContextScope scope(Context());
     if (!state_->Target(width, height)) return false;
     SDL_Surface* s = state_->surface;
     for (int y = 0; y < height; ++y)

@@ -8,6 +8,8 @@
 #include <memory>
 #include <span>
 
+struct ImGuiContext;
+
 namespace platform {
 
 class InFrameUi {
@@ -26,6 +28,8 @@ class InFrameUi {
 
   private:
     struct State;
+    ImGuiContext* Context();
+
     std::unique_ptr<State> state_;
 };
 
