@@ -149,7 +149,7 @@ void HeadlessSystem::WindowedClientSize(WindowId, int* width, int* height) {
 }
 
 bool HeadlessSystem::LastPicture(std::vector<std::uint32_t>* xrgb, int* width, int* height) {
-    if (presents_.empty()) return false;
+    if (!presented_) return false;
     *xrgb = screen_;
     *width = screenWidth_;
     *height = screenHeight_;
@@ -201,7 +201,8 @@ int HeadlessSystem::MessageBox(WindowId, std::string_view textSjis, std::string_
 }
 
 void HeadlessSystem::Present(const Picture& picture, int left, int top, int right, int bottom) {
-    presents_.push_back(PresentedRect{left, top, right, bottom});
+    presented_ = true;
+    if (options_.keepPresents) presents_.push_back(PresentedRect{left, top, right, bottom});
     if (BytesPerPixel(picture.pixelFormat) == 0) return;
     if (screenWidth_ != picture.width || screenHeight_ != picture.height || screen_.empty()) {
         screenWidth_ = picture.width;

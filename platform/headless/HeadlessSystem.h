@@ -32,6 +32,9 @@ struct HeadlessOptions {
     // captures show the whole area and scripted mouse events are in its coordinates.
     int windowWidth = 0;
     int windowHeight = 0;
+    // Every Present's rectangle kept for the tests that look at them (a long run would otherwise
+    // grow by each frame).
+    bool keepPresents = false;
 };
 
 // The menu bar height the headless window reports, as a common desktop theme has it.
@@ -106,7 +109,8 @@ class HeadlessSystem final : public System {
     bool FullScreenMenuShown() const { return fullScreenMenuShown_; }
     bool HasMenu() const { return hasMenu_; }
     int IconWidth() const { return iconWidth_; }
-    // Every Present call since the start: the rectangles asked for, in order.
+    // Every Present call since the start when the options keep them: the rectangles asked for,
+    // in order.
     struct PresentedRect {
         int left, top, right, bottom;
         bool operator==(const PresentedRect&) const = default;
@@ -147,6 +151,7 @@ class HeadlessSystem final : public System {
     int iconWidth_ = 0;
     Presentation presentation_;
     std::vector<PresentedRect> presents_;
+    bool presented_ = false;
     std::vector<std::uint32_t> screen_;  // the presented picture, XRGB
     int screenWidth_ = 800;              // the picture's size: the game's until it presents another
     int screenHeight_ = 600;

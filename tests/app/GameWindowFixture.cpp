@@ -24,6 +24,7 @@ void GameWindowTest::Start(const WindowOptions& options) {
     platform::OverrideRegistryKey(kRegistryKey, BuildInstallKey(choices));
 
     platform::HeadlessOptions headless;
+    headless.keepPresents = true;
     headless.pixelFormat = options.pixelFormat;
     headless.desktopWidth = options.desktopWidth;
     headless.desktopHeight = options.desktopWidth * 3 / 4;
