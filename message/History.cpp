@@ -208,6 +208,9 @@ void CHistory::Close() {
     voice_.StopNow();
     playingRow_ = -1;
     backBuffer_->Blt(0, 0, kScreenWidth, kScreenHeight, screen_, 0, 0, BlendCopy);
+    // Seven megabytes of pictures, made again when the backlog next opens.
+    screen_.Release();
+    for (CDirectDrawSurface& row : rowPictures_) row.Release();
     EndTask();
     if (onClose) onClose();
 }
