@@ -146,6 +146,9 @@ void CSaveLoadScreen::OpenFromTitle(CAppTask& waiter) {
 
 void CSaveLoadScreen::Close() {
     if (draw_) draw_->backBuffer.Blt(0, 0, kScreenWidth, kScreenHeight, screen_, 0, 0, BlendCopy);
+    // Made again when the screen next opens.
+    screen_.Release();
+    picture_.Release();
     TaskHost()->Tasks().SetPausedByPriority(PriorityTitle, PriorityWeather, false);
     TaskHost()->Dispatcher().SetDisabledByGroup(PriorityNormal, PriorityNormal, false);
     EndTask();
