@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/Files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
@@ -18,16 +19,16 @@ namespace {
 namespace fs = std::filesystem;
 
 bool Replay(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::optional<std::vector<std::uint8_t>> data = platform::ReadWholeFile(file.string());
+    if (!data) {
         std::fprintf(stderr, "cannot read %s\n", file.c_str());
         return false;
     }
-    const std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), {}};
     std::fprintf(stderr, "replaying %s\n", file.c_str());
-    // libFuzzer hands over a copy of its own; an empty input gets a valid pointer too.
-    const std::vector<std::uint8_t> input = data.empty() ? std::vector<std::uint8_t>(1) : data;
-    LLVMFuzzerTestOneInput(input.data(), data.size());
+    // libFuzzer hands over a valid pointer even for an empty input.
+    const std::size_t size = data->size();
+    if (data->empty()) data->resize(1);
+    LLVMFuzzerTestOneInput(data->data(), size);
     return true;
 }
 

@@ -373,11 +373,7 @@ StepCode CScriptEngine::CallJump(std::string_view label, std::string_view file) 
 }
 
 void CScriptEngine::CallStackFault(std::string_view textSjis) {
-    if (callFaultShown_) {
-        ErrorLog().Log("%s: %.*s", place_.c_str(), static_cast<int>(textSjis.size()),
-                       textSjis.data());
-        return;
-    }
+    if (callFaultShown_) return Diagnose(textSjis);
     callFaultShown_ = true;
     ShowError(textSjis);
 }
