@@ -15,12 +15,7 @@ namespace {
 
 // Clicks on the first of two choice boxes (from y 143 to 218), which also go on at the waits.
 std::string Clicks(int frames) {
-    std::string events;
-    for (int frame = 30; frame <= frames; frame += 30) {
-        const std::string at = "at " + std::to_string(frame);
-        events += at + " mousemove 400 180\n" + at + " lbuttonup 400 180\n";
-    }
-    return events;
+    return ClickEvents(400, 180, 30, frames, 30);
 }
 
 std::vector<std::string> FilesIn(const ToolSandbox& box, const std::string& folder) {

@@ -154,12 +154,7 @@ struct Row {
 
 // Clicks every 60 frames on the forest's light up to `last`.
 std::string Clicks(int last) {
-    std::string events;
-    for (int frame = 60; frame <= last; frame += 60) {
-        const std::string at = "at " + std::to_string(frame);
-        events += at + " mousemove 230 260\n" + at + " lbuttonup 230 260\n";
-    }
-    return events;
+    return ClickEvents(230, 260, 60, last, 60);
 }
 
 // The events and the frames of a run.

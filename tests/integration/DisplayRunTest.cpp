@@ -23,14 +23,7 @@ const std::string kTheSecondBoxsLine = "「危ないから、ここで待って�
 
 // A click every 30 frames at the window point that shows picture point (x, y).
 std::string ClicksAt(int x, int y, int frames) {
-    std::string events;
-    for (int frame = 30; frame <= frames; frame += 30) {
-        const std::string at = "at " + std::to_string(frame);
-        const std::string place = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
-        events.append(at).append(" mousemove").append(place);
-        events.append(at).append(" lbuttonup").append(place);
-    }
-    return events;
+    return ClickEvents(x, y, 30, frames, 30);
 }
 
 // A window of a player's size: its width and height and where the picture stands in it.

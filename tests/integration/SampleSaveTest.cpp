@@ -15,12 +15,7 @@ namespace {
 
 // Clicks every 60 frames on the forest's light, from `from` to `to`.
 std::string Clicks(int from, int to) {
-    std::string events;
-    for (int frame = from; frame <= to; frame += 60) {
-        const std::string at = "at " + std::to_string(frame);
-        events += at + " mousemove 230 260\n" + at + " lbuttonup 230 260\n";
-    }
-    return events;
+    return ClickEvents(230, 260, from, to, 60);
 }
 
 // Ten pages in, S opens the save screen: its second page, slot 7, then back to the story.

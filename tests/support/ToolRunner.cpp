@@ -120,6 +120,16 @@ std::vector<std::string> ToolSandbox::Lines(const std::string& name) const {
     return lines;
 }
 
+std::string ClickEvents(int x, int y, int from, int to, int every) {
+    const std::string place = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    std::string events;
+    for (int frame = from; frame <= to; frame += every) {
+        const std::string at = "at " + std::to_string(frame);
+        events += at + " mousemove" + place + at + " lbuttonup" + place;
+    }
+    return events;
+}
+
 std::vector<std::string> LogLines(const std::vector<std::string>& log, const std::string& kind) {
     std::vector<std::string> matching;
     for (const auto& line : log) {

@@ -43,3 +43,7 @@ class ToolSandbox {
 
 // The lines of a headless log that start with `kind` + TAB.
 std::vector<std::string> LogLines(const std::vector<std::string>& log, const std::string& kind);
+
+// Event-script lines that click (x, y) every `every` frames from frame `from` to `to`: the
+// pointer moved there, then the left button released.
+std::string ClickEvents(int x, int y, int from, int to, int every);
