@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <numbers>
 
 #include "base/Record.h"
@@ -135,13 +136,27 @@ std::uint8_t CEffectTables::Ramp(int d) const {
     return ramp[static_cast<std::size_t>(std::clamp(d, 0, kRampRows - 1)) * kRampColumns];
 }
 
-const CEffectTables& EffectTables() {
-    static const CEffectTables tables = [] {
-        CEffectTables t;
-        if (platform::FileExists("cr.dat")) t.Load("cr.dat");
-        return t;
-    }();
+namespace {
+
+// The tables in the making on a thread of their own, started by the first caller.
+const std::shared_future<CEffectTables>& TablesInTheMaking() {
+    static const std::shared_future<CEffectTables> tables = std::async(std::launch::async, [] {
+                                                                CEffectTables t;
+                                                                if (platform::FileExists("cr.dat"))
+                                                                    t.Load("cr.dat");
+                                                                return t;
+                                                            }).share();
     return tables;
+}
+
+}  // namespace
+
+void StartBuildingEffectTables() {
+    TablesInTheMaking();
+}
+
+const CEffectTables& EffectTables() {
+    return TablesInTheMaking().get();
 }
 
 }  // namespace effects

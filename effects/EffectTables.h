@@ -60,8 +60,10 @@ class CEffectTables {
     void ComputeSine();
 };
 
-// The process-wide tables: built on first use (from "cr.dat" when it is there); the application
-// asks for them at start-up.
+// The process-wide tables (from "cr.dat" when it is there). Start-up starts building them on a
+// thread of their own, so the first frame does not wait for them; the first user waits until
+// they are done.
+void StartBuildingEffectTables();
 const CEffectTables& EffectTables();
 
 }  // namespace effects

@@ -182,7 +182,7 @@ bool CWaterEffect::Start(std::int32_t time, std::int32_t strength, CDirectDrawSu
 }
 
 CScreenEffects::CScreenEffects() {
-    EffectTables();
+    StartBuildingEffectTables();
     using A = ChangeArguments;
     using S = CDirectDrawSurface*;
     const auto f = [](std::int32_t v) { return static_cast<float>(v); };

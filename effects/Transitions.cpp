@@ -27,7 +27,7 @@ PanPath PathOf(const ChangeArguments& a) {
 
 CTransitions::CTransitions(const CArchive* scripts, const CArchive* pictures)
     : scripts_(scripts), pictures_(pictures) {
-    EffectTables();
+    StartBuildingEffectTables();
     using A = ChangeArguments;
     using P = ChangePictures;
     const auto f = [](std::int32_t v) { return static_cast<float>(v); };

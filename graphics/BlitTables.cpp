@@ -57,11 +57,16 @@ int mmxFlag = 0;
 std::uint32_t noiseState = 1;
 
 int ProbeMmx() {
-    mmxFlag = 0;
+    // The processor is asked once: every picture probes, and cpuid is slow in a virtual machine.
+    static const int hasMmx = [] {
 #if defined(__SSE2__)  // the MMX paths are written with SSE2
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) && (edx & (1u << 23)) != 0) mmxFlag = 1;
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        return __get_cpuid(1, &eax, &ebx, &ecx, &edx) && (edx & (1u << 23)) != 0 ? 1 : 0;
+#else
+        return 0;
 #endif
+    }();
+    mmxFlag = hasMmx;
     return mmxFlag;
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "platform/Viewport.h"
 
@@ -14,8 +16,21 @@ namespace {
 
 constexpr unsigned kGlRenderer = 0x1F01;
 
+// Graphics hardware shows as a DRM device (or NVIDIA's own device). Without one the GL probe
+// below would only load the software GL stack, a good part of start-up, to learn as much.
+bool HasGraphicsDevice() {
+    std::error_code error;
+    if (std::filesystem::exists("/dev/nvidiactl", error)) return true;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("renderD") || name.starts_with("card")) return true;
+    }
+    return false;
+}
+
 // True when an accelerated renderer runs on real graphics hardware, not on software GL.
 bool HasRealGpu() {
+    if (!HasGraphicsDevice()) return false;
     SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     if (!probe) return false;
     bool gpu = false;

@@ -22,13 +22,15 @@ constexpr float kBarPaddingY = 3.0f;
 // An ideographic space (UTF-8): one character cell, the width of the check-mark column.
 constexpr const char* kMarkColumn = "\xE3\x80\x80";
 
-// Every character the font must hold: the common Japanese set plus the texts shown so far.
+// Every character the font must hold: Latin plus the characters of the texts shown so far. The
+// atlas holds only those (a few hundred glyphs rather than the whole common Japanese set, which
+// took a good part of start-up to rasterise); a text with a new character rebuilds it.
 class Glyphs {
   public:
     void Build(const std::string& extraText) {
         extra_ += extraText;
         ImFontGlyphRangesBuilder builder;
-        builder.AddRanges(ImGui::GetIO().Fonts->GetGlyphRangesJapanese());
+        builder.AddRanges(ImGui::GetIO().Fonts->GetGlyphRangesDefault());
         builder.AddText(extra_.c_str());
         ranges_.clear();
         builder.BuildRanges(&ranges_);
@@ -49,7 +51,10 @@ class Glyphs {
     bool Ensure(const std::string& text) {
         ImFont* font =
             ImGui::GetIO().Fonts->Fonts.empty() ? nullptr : ImGui::GetIO().Fonts->Fonts[0];
-        if (!font) return false;
+        if (!font) {
+            Build(text);
+            return true;
+        }
         const char* p = text.c_str();
         const char* end = p + text.size();
         while (p < end) {
@@ -75,18 +80,20 @@ Glyphs& FontGlyphs() {
     return glyphs;
 }
 
-std::string Label(const MenuItem& item) {
-    return SjisToUtf8(WithoutAccessMarks(item.textSjis));
+}  // namespace
+
+const std::string& SdlUi::Label(const MenuItem& item) {
+    auto [entry, added] = labels_.try_emplace(item.textSjis);
+    if (added) entry->second = SjisToUtf8(WithoutAccessMarks(item.textSjis));
+    return entry->second;
 }
 
-void CollectLabels(const std::vector<MenuItem>& items, std::string* out) {
+void SdlUi::CollectLabels(const std::vector<MenuItem>& items, std::string* out) {
     for (const MenuItem& item : items) {
         *out += Label(item);
         CollectLabels(item.items, out);
     }
 }
-
-}  // namespace
 
 SdlUi::SdlUi(SDL_Window* window) {
     IMGUI_CHECKVERSION();
@@ -100,7 +107,6 @@ SdlUi::SdlUi(SDL_Window* window) {
     style.WindowRounding = 0;
     style.PopupRounding = 0;
     ImGui_ImplSDL2_InitForSDLRenderer(window);
-    FontGlyphs().Build("");
 }
 
 SdlUi::~SdlUi() {
@@ -154,7 +160,11 @@ ImDrawData* SdlUi::BuildFrame(const Menu* menu, const std::function<void(std::ui
         texts += box->captionUtf8;
         for (const std::string& line : box->linesUtf8) texts += line;
     }
-    if (FontGlyphs().Ensure(texts)) ImGui_ImplSDLRenderer_DestroyFontsTexture();
+    // The texts rarely change from frame to frame; the font is checked only when they do.
+    if (texts != checkedTexts_ && FontGlyphs().Ensure(texts)) {
+        ImGui_ImplSDLRenderer_DestroyFontsTexture();
+    }
+    checkedTexts_ = std::move(texts);
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     // The pointer as the window's own events place it (the backend's global query can lag).

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/System.h"
@@ -53,6 +54,9 @@ class SdlUi {
     void SetRenderer(SDL_Renderer* renderer, int generation);
 
   private:
+    // A menu item's text as the font draws it, converted once.
+    const std::string& Label(const MenuItem& item);
+    void CollectLabels(const std::vector<MenuItem>& items, std::string* out);
     // `dropDown`: the items of a drop-down menu, not of the bar itself.
     void DrawMenuItems(const std::vector<MenuItem>& items,
                        const std::function<void(std::uint32_t)>& choose, bool dropDown);
@@ -66,6 +70,8 @@ class SdlUi {
     SDL_Texture* iconTexture_ = nullptr;
     std::vector<std::uint32_t> icon_;
     int iconSize_ = 0;
+    std::unordered_map<std::string, std::string> labels_;  // Shift-JIS text -> label
+    std::string checkedTexts_;  // the texts the font was last checked for
     std::string notice_;
     std::uint32_t noticeUntil_ = 0;
     bool overUi_ = false;
