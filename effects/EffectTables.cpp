@@ -138,14 +138,16 @@ std::uint8_t CEffectTables::Ramp(int d) const {
 
 namespace {
 
+CEffectTables BuildTables() {
+    CEffectTables tables;
+    if (platform::FileExists("cr.dat")) tables.Load("cr.dat");
+    return tables;
+}
+
 // The tables in the making on a thread of their own, started by the first caller.
 const std::shared_future<CEffectTables>& TablesInTheMaking() {
-    static const std::shared_future<CEffectTables> tables = std::async(std::launch::async, [] {
-                                                                CEffectTables t;
-                                                                if (platform::FileExists("cr.dat"))
-                                                                    t.Load("cr.dat");
-                                                                return t;
-                                                            }).share();
+    static const std::shared_future<CEffectTables> tables =
+        std::async(std::launch::async, BuildTables).share();
     return tables;
 }
 
