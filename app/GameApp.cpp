@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "app/Screenshot.h"
@@ -491,7 +492,25 @@ void CGameApp::LoadReadRecord() {
     }
 }
 
+namespace {
+
+bool mainLoopRunning = false;
+
+// Xlib ends the process with exit() when its display connection is lost (a logout, a server
+// that died), from inside the main loop: the player's progress is written on the way out all
+// the same.
+void SaveProgressOnExit() {
+    if (!mainLoopRunning) return;
+    ErrorLog().Log("MainLoop: the process ends from outside the loop; progress written");
+    GameApp()->SaveProgress();
+}
+
+}  // namespace
+
 void CGameApp::MainLoop() {
+    static const bool exitHookSet = std::atexit(SaveProgressOnExit) == 0;
+    static_cast<void>(exitHookSet);
+    mainLoopRunning = true;
     bool signalled = false;
     for (;;) {
         platform::Sys().FrameBegin();
@@ -516,12 +535,17 @@ void CGameApp::MainLoop() {
         }
         quitRequested = false;
     }
+    mainLoopRunning = false;
+}
+
+void CGameApp::SaveProgress() {
+    systemData->SaveSystemData();
+    readRecord->SaveReadRecord();
 }
 
 void CGameApp::Shutdown() {
     if (draw.IsFullScreen()) ShowWindowed();
-    systemData->SaveSystemData();
-    readRecord->SaveReadRecord();
+    SaveProgress();
     display.RememberWindowSize(window.window);
     if (playerSettings.Changed()) playerSettings.Save();
     for (std::FILE** file : {&traceFile, &lineFramesFile}) {

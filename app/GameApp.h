@@ -148,6 +148,9 @@ class CGameApp : public CTKSApp, public CMovieHost, public CExtraHost {
     // Page text and speech, from the "表示" menu.
     std::unique_ptr<CPlayerComforts> comforts;
 
+    // The system data and the read flags written: what the shutdown keeps of the player's play.
+    void SaveProgress();
+
   private:
     // The option dialog (GameAppOptions.cpp): made with the story's task; opened by the menu and
     // key C on its first page over the screen that runs; its "更新" applied at once.

@@ -160,6 +160,10 @@ class System {
 
     // The sound device: the software mixer this backend plays (or, headless, renders) from.
     virtual Mixer& Audio() = 0;
+
+    // The process is ending without the normal shutdown (exit() from inside a library): the
+    // destructor then leaves alone whatever may hang on a display that is gone.
+    virtual void AbandonAtExit() {}
 };
 
 // The backend the process runs on.

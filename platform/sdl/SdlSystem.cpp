@@ -42,11 +42,19 @@ class SdlSystem final : public System {
     ~SdlSystem() override {
         gamepad_.reset();
         audio_.reset();
+        if (abandoned_) {
+            // Every call that reaches the display could wait for ever on a lost connection; the
+            // operating system takes back the window and what draws it.
+            static_cast<void>(presenter_.release());
+            static_cast<void>(ui_.release());
+            return;
+        }
         presenter_.reset();
         ui_.reset();
         if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();
     }
+    void AbandonAtExit() override { abandoned_ = true; }
 
     std::uint32_t Now() override { return SDL_GetTicks(); }
     void Sleep(std::uint32_t ms) override { SDL_Delay(ms); }
@@ -632,6 +640,7 @@ class SdlSystem final : public System {
     std::unique_ptr<SdlPresenter> presenter_;
     Menu menu_;
     bool hasMenu_ = false;
+    bool abandoned_ = false;  // the process exits without the normal shutdown
     bool fullScreen_ = false;
     bool menuShown_ = false;
     bool exposed_ = false;

@@ -26,6 +26,7 @@
 #include "platform/Signals.h"
 #include "platform/sdl/SdlSystem.h"
 #include "res/Menu.h"
+#include "tests/support/ToolRunner.h"
 
 extern char** environ;
 
@@ -60,11 +61,23 @@ class Child {
     ~Child() {
         if (pid_ == 0) return;
         kill(pid_, SIGTERM);
+        if (Ended(std::chrono::seconds(10))) return;
+        kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
     bool Started() const { return pid_ != 0; }
+    // Waits up to `limit` for the program to end: true when it has.
+    bool Ended(std::chrono::seconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (pid_ != 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        pid_ = 0;
+        return true;
+    }
 
   private:
     static std::vector<char*> Pointers(std::vector<std::string>& strings) {
@@ -76,6 +89,26 @@ class Child {
 
     pid_t pid_ = 0;
 };
+
+// Xvfb on a free display, made this process's DISPLAY (a white root window, so what the game
+// covers shows); null when it does not start.
+std::unique_ptr<Child> StartXvfb() {
+    int ready[2];
+    if (pipe(ready) != 0) return nullptr;
+    const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
+    auto server = std::make_unique<Child>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                                 size + "x24", "-wr", "-nolisten", "tcp"});
+    close(ready[1]);
+    // The server writes its display number and a line end once it takes connections.
+    std::string number;
+    char c = 0;
+    while (server->Started() && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (number.empty() || c != '\n') return nullptr;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return server;
+}
 
 // The screen as ImageMagick's import grabs it: rows of R, G, B bytes.
 struct Screen {
@@ -137,7 +170,8 @@ class XDisplayTest : public ::testing::TestWithParam<bool> {
         dir_ =
             fs::temp_directory_path() / ("vesperine-x-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir_);
-        ASSERT_TRUE(StartServer());
+        server_ = StartXvfb();
+        ASSERT_TRUE(server_);
         if (WithWindowManager()) {
             ASSERT_TRUE(StartWindowManager());
         }
@@ -157,25 +191,6 @@ class XDisplayTest : public ::testing::TestWithParam<bool> {
     }
 
     bool WithWindowManager() const { return GetParam(); }
-
-    // Xvfb on a free display (a white root window, so what the game covers shows).
-    bool StartServer() {
-        int ready[2];
-        if (pipe(ready) != 0) return false;
-        const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
-        server_ = std::make_unique<Child>(
-            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                                     size + "x24", "-wr", "-nolisten", "tcp"});
-        close(ready[1]);
-        // The server writes its display number and a line end once it takes connections.
-        std::string number;
-        char c = 0;
-        while (server_->Started() && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-        close(ready[0]);
-        if (number.empty() || c != '\n') return false;
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        return true;
-    }
 
     // openbox, waited for until it manages the screen (it runs its start-up command then).
     bool StartWindowManager() {
@@ -318,5 +333,35 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, XDisplayTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& param) {
                              return param.param ? "Openbox" : "NoWindowManager";
                          });
+
+// The game on a display that goes away under it (a logout, a server that died): the game ends,
+// with the player's progress written, instead of waiting for ever on the lost connection.
+TEST(LostDisplayTest, TheGameEndsAndKeepsTheProgressWhenItsDisplayGoesAway) {
+    // The game is built beside the tool.
+    const char* tool = std::getenv("VESPERINE_TOOL");
+    const fs::path game = tool ? fs::path(tool).parent_path() / "vesperine" : fs::path();
+    if (!OnPath("Xvfb") || !fs::exists(game)) GTEST_SKIP() << "needs Xvfb and the game";
+    ToolSandbox box;
+    ASSERT_EQ(0, box.InstallSampleGame("game").exitCode);
+    ASSERT_EQ(0, box.Run({"setup", "game"}).exitCode);
+    std::unique_ptr<Child> server = StartXvfb();
+    ASSERT_TRUE(server);
+    box.EnterEnvironment();
+    // The display's library ends the process from inside: what the window held is left to the
+    // system, which a leak check would report.
+    Child player({game.string()}, {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_TRUE(player.Started());
+    // Start-up writes the read flags; the system data only the shutdown writes.
+    const fs::path sys = box.Dir() / "game" / "sys";
+    for (int i = 0; i < 600 && !fs::exists(sys / "kidoku.dat"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(sys / "kidoku.dat"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_FALSE(fs::exists(sys / "system.dat"));
+
+    server.reset();
+    EXPECT_TRUE(player.Ended(std::chrono::seconds(30))) << "the game hangs on the lost display";
+    EXPECT_TRUE(fs::exists(sys / "system.dat"));
+}
 
 }  // namespace
