@@ -28,6 +28,7 @@ namespace {
 
 // A modal box runs its own event loop and redraws at this pace.
 constexpr std::uint32_t kModalFrameMs = 15;
+constexpr int kOverlaySettleFrames = 3;
 
 class SdlSystem final : public System {
   public:
@@ -64,11 +65,19 @@ class SdlSystem final : public System {
         while (SDL_PollEvent(&event)) {
             if (ui_) ui_->ProcessEvent(event);
             if (!gamepad_->Handle(event)) Translate(event);
+            OverlayChanged();
         }
         if (!window_ || !ui_) return;
         MovePointerByStick();
-        ImDrawData* overlay = BuildFrame(
-            [this](std::uint32_t id) { Post(WM_COMMAND, id & 0xFFFF, 0); }, nullptr, nullptr);
+        if (exposed_) OverlayChanged();
+        // The menu bar is built again only while something may change it: an idle screen costs
+        // no user-interface frame.
+        ImDrawData* overlay = ui_->LastFrame();
+        if (!overlay || overlayFramesDue_ > 0 || ui_->Busy()) {
+            overlay = BuildFrame([this](std::uint32_t id) { Post(WM_COMMAND, id & 0xFFFF, 0); },
+                                 nullptr, nullptr);
+            overlayFramesDue_ = std::max(overlayFramesDue_ - 1, 0);
+        }
         presenter_->Compose(overlay, exposed_);
         exposed_ = false;
     }
@@ -178,16 +187,19 @@ class SdlSystem final : public System {
     void SetMenu(WindowId, const Menu* menu) override {
         hasMenu_ = menu != nullptr;
         menu_ = menu ? *menu : Menu{};
+        OverlayChanged();
         SetClientSize(kWindow, clientWidth_, clientHeight_);
     }
     bool CheckMenuItem(WindowId, std::uint32_t id, bool checked) override {
         MenuItem* item = FindMenuItem(menu_, id);
         if (item) item->checked = checked;
+        OverlayChanged();
         return item != nullptr;
     }
     bool EnableMenuItem(WindowId, std::uint32_t id, bool enabled) override {
         MenuItem* item = FindMenuItem(menu_, id);
         if (item) item->grayed = !enabled;
+        OverlayChanged();
         return item != nullptr;
     }
     int GetMenuState(WindowId, std::uint32_t id) override { return MenuItemState(menu_, id); }
@@ -217,7 +229,10 @@ class SdlSystem final : public System {
         presenter_->SetLayout(on, WindowBarHeight(), presentation_);
         exposed_ = true;
     }
-    void ShowFullScreenMenu(WindowId, bool shown) override { menuShown_ = fullScreen_ && shown; }
+    void ShowFullScreenMenu(WindowId, bool shown) override {
+        menuShown_ = fullScreen_ && shown;
+        OverlayChanged();
+    }
 
     int DesktopWidth() override { return DesktopMode().w; }
     int DesktopHeight() override { return DesktopMode().h; }
@@ -383,6 +398,8 @@ class SdlSystem final : public System {
         exposed_ = true;
     }
     bool BarVisible() const { return hasMenu_ && (!fullScreen_ || menuShown_); }
+    // The overlay is built again for the next few frames (ImGui settles sizes over a frame or two).
+    void OverlayChanged() { overlayFramesDue_ = kOverlaySettleFrames; }
 
     ImDrawData* BuildFrame(const std::function<void(std::uint32_t)>& choose, const BoxContent* box,
                            int* answer) {
@@ -445,6 +462,7 @@ class SdlSystem final : public System {
         }
         // One more frame without the box, so the picture under it is shown again.
         presenter_->Compose(BuildFrame({}, nullptr, nullptr), false);
+        OverlayChanged();
         return answer;
     }
 
@@ -640,7 +658,8 @@ class SdlSystem final : public System {
     std::unique_ptr<SdlPresenter> presenter_;
     Menu menu_;
     bool hasMenu_ = false;
-    bool abandoned_ = false;  // the process exits without the normal shutdown
+    int overlayFramesDue_ = 0;  // frames the overlay is still built for after a change
+    bool abandoned_ = false;    // the process exits without the normal shutdown
     bool fullScreen_ = false;
     bool menuShown_ = false;
     bool exposed_ = false;

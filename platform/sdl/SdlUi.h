@@ -45,6 +45,10 @@ class SdlUi {
     // IDCANCEL) goes to `answer`. Returns what to draw.
     ImDrawData* BuildFrame(const Menu* menu, const std::function<void(std::uint32_t)>& choose,
                            const BoxContent* box, int* answer);
+    // What the last frame built drew; null before the first.
+    ImDrawData* LastFrame() const { return ImGui::GetDrawData(); }
+    // Whether a menu is open or a notice shown: the overlay changes from frame to frame.
+    bool Busy() const { return popupOpen_ || !notice_.empty(); }
     // The icon shown in the About box, as a texture of `renderer` (re-made when that changes).
     void SetIcon(const std::uint32_t* argb, int width, int height);
     // A line shown at the picture's lower left until SDL_GetTicks() reaches `untilMs`.
