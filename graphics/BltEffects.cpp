@@ -148,6 +148,8 @@ bool ClipLine(std::int64_t& x0, std::int64_t& y0, std::int64_t& x1, std::int64_t
     }
 }
 
+constexpr int kRowsAhead = 8;
+
 // Clips and walks a Bresenham line, calling plot(x, y) for every pixel. False when nothing is left.
 template <class Plot>
 bool WalkLine(int ax, int ay, int bx, int by, int width, int height, Rect& drawn, Plot&& plot) {
@@ -182,10 +184,15 @@ BltResult CDirectDrawSurface::DrawLineBlend(int x0, int y0, int x1, int y1, std:
     DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
         std::uint32_t colour = F::Pack((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        const pixel::FixedTint<F> tint(colour, o);
+        // A steep line touches a new row at every pixel, each a cache miss in a picture just
+        // written whole: the row a few pixels on is asked for ahead.
+        const int ahead = y1 >= y0 ? kRowsAhead : -kRowsAhead;
         Rect drawn;
         bool any = WalkLine(x0, y0, x1, y1, t.width, t.height, drawn, [&](int x, int y) {
+            __builtin_prefetch(t.At<F>(x, std::clamp(y + ahead, 0, t.height - 1)), 1);
             std::uint8_t* p = t.At<F>(x, y);
-            F::Store(p, o == 255 ? colour : pixel::Tint<F>(F::Load(p), colour, o));
+            F::Store(p, o == 255 ? colour : tint(F::Load(p)));
         });
         if (any && !DibMode()) AddDirty(drawn);
     });

@@ -270,10 +270,13 @@ BltResult CDirectDrawSurface::RotateAlphaBlt(int cx, int cy, float size, CDirect
         return [=](std::uint8_t* out, const std::uint8_t* in, int srcX, int srcY) {
             std::uint32_t a = alpha[stride * srcY + srcX];
             // In the byte formats the blend leaves the target at 0 and gives the source at 255:
-            // sprites, mostly clear or solid, skip the tables there.
+            // sprites, mostly clear or solid, skip the tables there. The choice between the two
+            // is made without a branch, which the edges of a turned sprite would keep missing.
             if constexpr (!F::kPacked16) {
-                if (a == 0) return;
-                if (a == 255) return F::Store(out, F::Load(in));
+                if (a == 0 || a == 255) {
+                    const std::uint32_t keep = a == 0 ? ~0u : 0u;
+                    return F::Store(out, (F::Load(out) & keep) | (F::Load(in) & ~keep));
+                }
             }
             F::Store(out, pixel::Alpha<F>(F::Load(out), F::Load(in), a));
         };

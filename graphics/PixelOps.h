@@ -45,4 +45,31 @@ inline std::uint32_t Tint(std::uint32_t d, std::uint32_t colour, std::uint32_t o
     }
 }
 
+// Tint with one colour and opacity for many pixels: the colour's share of each byte is looked
+// up once, not at every pixel.
+template <class F>
+class FixedTint {
+  public:
+    FixedTint(std::uint32_t colour, std::uint32_t o) : colour_(colour), o_(o) {
+        if constexpr (!F::kPacked16) {
+            for (int k = 0; k < F::kBytes; ++k) share_[k] = srcTable[Byte(colour, k)][o];
+        }
+    }
+    std::uint32_t operator()(std::uint32_t d) const {
+        if constexpr (F::kPacked16) {
+            return kernel::MixFields<F>(d, colour_, 256 - o_, o_);
+        } else {
+            std::uint32_t out = 0;
+            for (int k = 0; k < F::kBytes; ++k)
+                out |= static_cast<std::uint32_t>(dstTable[Byte(d, k)][o_] + share_[k]) << (8 * k);
+            return out;
+        }
+    }
+
+  private:
+    std::uint32_t colour_;
+    std::uint32_t o_;
+    std::uint32_t share_[4] = {};
+};
+
 }  // namespace pixel
