@@ -512,6 +512,7 @@ TEST_P(BlitTest, LinesAreClippedToTheSurface) {
         }
     EXPECT_EQ(s.DrawLineBlend(0, 5, 7, 5, 0xFFFFFF, 64), BltResult::Done);
     EXPECT_EQ(GetPixel(s, 0, 5), RefTint(ch(), 0, white, 64));
+    EXPECT_EQ(GetPixel(s, 3, 5), RefTint(ch(), white, white, 64));  // over the vertical line
 }
 
 TEST_P(BlitTest, CopyFromDibConvertsToTheFormat) {
