@@ -517,7 +517,10 @@ void CGameApp::MainLoop() {
         if (!PumpOne()) break;
         RunFrame();
         platform::Sys().FrameEnd();
-        platform::Sys().Sleep(1);
+        // Every turn yields the processor for a millisecond at least; one whose frame limiter
+        // slept has done so (a second sleep would only wake the thread once more per frame).
+        if (!draw.timer.slept) platform::Sys().Sleep(1);
+        draw.timer.slept = false;
         if (!signalled && platform::TerminationRequested()) {
             signalled = true;
             // Asked to end from outside: no question, the normal shutdown writes the files.

@@ -17,12 +17,14 @@ void CFrameTimer::SetFps(std::uint32_t n) {
 
 void CFrameTimer::WaitFrame() {
     const std::uint32_t now = Now();
+    slept = false;
     if (fps == 0) return;
     fraction = (fraction & 0xFFFF) + interval;
     const std::uint32_t frameMs = fraction >> 16;
     const std::uint32_t elapsed = now - base;
     if (elapsed < frameMs) {
         platform::Sys().Sleep(frameMs - elapsed);
+        slept = true;
         base += frameMs;
         return;
     }

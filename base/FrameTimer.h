@@ -15,4 +15,6 @@ class CFrameTimer {
     std::uint32_t interval = 65536000 / 60;  // frame length in ms, 16.16 fixed point
     std::uint32_t base = 0;
     std::uint32_t fraction = 0;
+    // The last WaitFrame slept: the main loop's turn has yielded the processor already.
+    bool slept = false;
 };
