@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -494,6 +496,8 @@ void CGameApp::LoadReadRecord() {
 
 namespace {
 
+constexpr int kMapApartBytes = 1024 * 1024;
+
 bool mainLoopRunning = false;
 
 // Xlib ends the process with exit() when its display connection is lost (a logout, a server
@@ -565,6 +569,10 @@ void CGameApp::Shutdown() {
 
 int GameMain(std::string_view commandLine) {
     platform::CatchTerminationSignals();
+    // Screen-sized pictures come and go with the screens. Mapped apart, each goes back to the
+    // system when freed; left to the heap (glibc raises its threshold once the first is freed)
+    // they leave holes that kept a long play's memory several megabytes higher.
+    mallopt(M_MMAP_THRESHOLD, kMapApartBytes);
     CGameApp app;
     if (app.TakeSingleInstance() && app.ReadInstallInfo()) {
         const bool dibMode = commandLine.find("/USEDIB") != std::string_view::npos ||
