@@ -153,7 +153,8 @@ void SdlUi::SetIcon(const std::uint32_t* argb, int width, int height) {
 
 ImDrawData* SdlUi::BuildFrame(const Menu* menu, const std::function<void(std::uint32_t)>& choose,
                               const BoxContent* box, int* answer) {
-    std::string texts;
+    // The mark column's spacer is drawn too, in every drop-down item.
+    std::string texts = kMarkColumn;
     if (menu) CollectLabels(*menu, &texts);
     texts += notice_;
     if (box) {

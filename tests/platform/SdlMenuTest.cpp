@@ -17,6 +17,8 @@ struct Changed {
     int count = 0;
     int left = 1 << 30;
     int right = -1;
+    int top = 1 << 30;
+    int bottom = -1;
 };
 
 class SdlMenuTest : public ::testing::Test {
@@ -76,9 +78,12 @@ class SdlMenuTest : public ::testing::Test {
         for (size_t i = 0; i < a.size(); ++i) {
             if (a[i] == b[i]) continue;
             const int x = static_cast<int>(i % static_cast<size_t>(stride));
+            const int y = static_cast<int>(i / static_cast<size_t>(stride));
             ++changed.count;
             changed.left = std::min(changed.left, x);
             changed.right = std::max(changed.right, x);
+            changed.top = std::min(changed.top, y);
+            changed.bottom = std::max(changed.bottom, y);
         }
         return changed;
     }
@@ -102,6 +107,22 @@ TEST_F(SdlMenuTest, CheckMarksStandLeftOfTheLabels) {
     ASSERT_GT(label.count, 0);
     EXPECT_LT(mark.right, label.left) << "the mark spans x " << mark.left << ".." << mark.right
                                       << ", the label starts at x " << label.left;
+}
+
+TEST_F(SdlMenuTest, AnUncheckedItemLeavesItsMarkColumnEmpty) {
+    OpenMenu();
+    const std::vector<std::uint32_t> plain = Shown();
+    menu_[0].items[0].checked = true;
+    const Changed mark = Difference(plain, Shown());
+    ASSERT_GT(mark.count, 0);
+    // Where the mark stands when checked, the unchecked item shows only the menu's background.
+    const int stride = SDL_GetWindowSurface(window_)->pitch / 4;
+    const std::uint32_t background = plain[static_cast<size_t>(mark.top * stride + mark.left)];
+    int drawn = 0;
+    for (int y = mark.top; y <= mark.bottom; ++y)
+        for (int x = mark.left; x <= mark.right; ++x)
+            drawn += plain[static_cast<size_t>(y * stride + x)] != background ? 1 : 0;
+    EXPECT_EQ(0, drawn) << "pixels drawn in the empty mark column";
 }
 
 }  // namespace
