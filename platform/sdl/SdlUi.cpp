@@ -22,6 +22,11 @@ constexpr float kBarPaddingY = 3.0f;
 // An ideographic space (UTF-8): one character cell, the width of the check-mark column.
 constexpr const char* kMarkColumn = "\xE3\x80\x80";
 
+// A question box's second button.
+const char* CancelLabel() {
+    return reinterpret_cast<const char*>(u8"キャンセル");
+}
+
 // Every character the font must hold: Latin plus the characters of the texts shown so far. The
 // atlas holds only those (a few hundred glyphs rather than the whole common Japanese set, which
 // took a good part of start-up to rasterise); a text with a new character rebuilds it.
@@ -158,6 +163,7 @@ ImDrawData* SdlUi::BuildFrame(const Menu* menu, const std::function<void(std::ui
     if (menu) CollectLabels(*menu, &texts);
     texts += notice_;
     if (box) {
+        texts += CancelLabel();
         texts += box->captionUtf8;
         for (const std::string& line : box->linesUtf8) texts += line;
     }
@@ -281,8 +287,7 @@ void SdlUi::DrawBox(const BoxContent& box, int* answer) {
     if (ImGui::Button("OK", ImVec2(buttonWidth, 0))) *answer = IDOK;
     if (box.okCancel) {
         ImGui::SameLine();
-        if (ImGui::Button(reinterpret_cast<const char*>(u8"キャンセル"), ImVec2(buttonWidth, 0)))
-            *answer = IDCANCEL;
+        if (ImGui::Button(CancelLabel(), ImVec2(buttonWidth, 0))) *answer = IDCANCEL;
     }
     ImGui::EndPopup();
 }

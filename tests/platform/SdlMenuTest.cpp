@@ -1,10 +1,13 @@
 // The menu bar's drop-down menus as they reach the window, on SDL's offscreen video driver.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/sdl/SdlPresenter.h"
@@ -123,6 +126,25 @@ TEST_F(SdlMenuTest, AnUncheckedItemLeavesItsMarkColumnEmpty) {
         for (int x = mark.left; x <= mark.right; ++x)
             drawn += plain[static_cast<size_t>(y * stride + x)] != background ? 1 : 0;
     EXPECT_EQ(0, drawn) << "pixels drawn in the empty mark column";
+}
+
+// A question box draws its texts and its buttons' in the menu font, which must hold each of their
+// characters (a missing one shows as "?").
+TEST_F(SdlMenuTest, TheFontHoldsEveryCharacterOfAQuestionBox) {
+    const platform::BoxContent box{"確認", {"タイトルに戻ります、宜しいですか？"}, true, false};
+    int answer = 0;
+    ui_->SetRenderer(presenter_->OverlayRenderer(), presenter_->Generation());
+    presenter_->Compose(ui_->BuildFrame(&menu_, {}, &box, &answer), true);
+    const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    for (const std::string& text : {box.captionUtf8, box.linesUtf8[0], std::string("キャンセル")}) {
+        const char* end = text.data() + text.size();
+        for (const char* p = text.data(); p < end;) {
+            unsigned int c = 0;
+            p += ImTextCharFromUtf8(&c, p, end);
+            EXPECT_NE(nullptr, font->FindGlyphNoFallback(static_cast<ImWchar>(c)))
+                << text << ": U+" << std::hex << c;
+        }
+    }
 }
 
 }  // namespace
