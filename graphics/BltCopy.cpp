@@ -178,11 +178,11 @@ BltResult CDirectDrawSurface::TintBlt(int x, int y, int w, int h, CDirectDrawSur
     auto o = static_cast<std::uint32_t>(std::clamp(opacity, 0, 255));
     DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
-        std::uint32_t colour = F::Pack(r & 0xFF, g & 0xFF, b & 0xFF);
+        const pixel::Tint<F> tint(F::Pack(r & 0xFF, g & 0xFF, b & 0xFF), o);
         ForRows<F>(t, s, rect, [&](std::uint8_t* out, const std::uint8_t* in, int) {
             for (int i = 0; i < rect.w; ++i) {
                 std::uint32_t p = F::Load(in + i * F::kBytes);
-                if (!F::IsKey(p)) F::Store(out + i * F::kBytes, pixel::Tint<F>(p, colour, o));
+                if (!F::IsKey(p)) F::Store(out + i * F::kBytes, tint(p));
             }
         });
     });

@@ -30,8 +30,8 @@ BltResult CDirectDrawSurface::TintRect(int x, int y, int w, int h, int opacity, 
     auto o = static_cast<std::uint32_t>(std::clamp(opacity, 0, 255));
     DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
-        std::uint32_t colour = F::Pack(r & 0xFF, g & 0xFF, b & 0xFF);
-        MapRect<F>(t, x, y, w, h, [&](std::uint32_t p) { return pixel::Tint<F>(p, colour, o); });
+        const pixel::Tint<F> tint(F::Pack(r & 0xFF, g & 0xFF, b & 0xFF), o);
+        MapRect<F>(t, x, y, w, h, [&](std::uint32_t p) { return tint(p); });
     });
     return BltResult::Done;
 }
@@ -184,7 +184,7 @@ BltResult CDirectDrawSurface::DrawLineBlend(int x0, int y0, int x1, int y1, std:
     DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
         std::uint32_t colour = F::Pack((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-        const pixel::FixedTint<F> tint(colour, o);
+        const pixel::Tint<F> tint(colour, o);
         // A steep line touches a new row at every pixel, each a cache miss in a picture just
         // written whole: the row a few pixels on is asked for ahead.
         const int ahead = y1 >= y0 ? kRowsAhead : -kRowsAhead;

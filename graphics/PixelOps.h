@@ -29,28 +29,13 @@ inline std::uint32_t Alpha(std::uint32_t d, std::uint32_t s, std::uint32_t a) {
     }
 }
 
-// A colour laid over a pixel at one opacity: weights 256 - o and o per field (16-bit), or
-// dstTable[d][o] + srcTable[c][o] per byte (24/32-bit; the colour's top byte is 0).
+// A colour laid over pixels at one opacity: weights 256 - o and o per field (16-bit), or
+// dstTable[d][o] + srcTable[c][o] per byte (24/32-bit; the colour's top byte is 0). The colour's
+// share of each byte is looked up once, for all the pixels it is laid over.
 template <class F>
-inline std::uint32_t Tint(std::uint32_t d, std::uint32_t colour, std::uint32_t o) {
-    if constexpr (F::kPacked16) {
-        return kernel::MixFields<F>(d, colour, 256 - o, o);
-    } else {
-        std::uint32_t out = 0;
-        for (int k = 0; k < F::kBytes; ++k)
-            out |=
-                static_cast<std::uint32_t>(dstTable[Byte(d, k)][o] + srcTable[Byte(colour, k)][o])
-                << (8 * k);
-        return out;
-    }
-}
-
-// Tint with one colour and opacity for many pixels: the colour's share of each byte is looked
-// up once, not at every pixel.
-template <class F>
-class FixedTint {
+class Tint {
   public:
-    FixedTint(std::uint32_t colour, std::uint32_t o) : colour_(colour), o_(o) {
+    Tint(std::uint32_t colour, std::uint32_t o) : colour_(colour), o_(o) {
         if constexpr (!F::kPacked16) {
             for (int k = 0; k < F::kBytes; ++k) share_[k] = srcTable[Byte(colour, k)][o];
         }

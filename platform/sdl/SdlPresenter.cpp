@@ -283,14 +283,17 @@ void SdlPresenter::Present(const Picture& picture, int left, int top, int right,
     pendingRegions_.push_back(ToWindow(left, top, right, bottom));
 }
 
-void SdlPresenter::Compose(ImDrawData* overlay, bool all) {
+void SdlPresenter::Compose(ImDrawData* overlay, bool all, bool rebuilt) {
     if (SurfaceChanged()) {
         RebuildSoftwareTarget();
         all = true;
     }
-    const std::uint64_t hash = HashOverlay(overlay);
-    const bool overlayChanged = hash != overlayHash_;
-    overlayHash_ = hash;
+    bool overlayChanged = false;
+    if (rebuilt) {
+        const std::uint64_t hash = HashOverlay(overlay);
+        overlayChanged = hash != overlayHash_;
+        overlayHash_ = hash;
+    }
     if (gpu_) {
         if (all || pending_ || overlayChanged) ComposeGpu(overlay);
         return;

@@ -38,8 +38,9 @@ class SdlPresenter {
     // Takes a rectangle of the game's picture and shows it.
     void Present(const Picture& picture, int left, int top, int right, int bottom);
     // Shows the overlay's new draw data when it differs from what is on the screen; `all` redraws
-    // the whole window (exposed, resized).
-    void Compose(ImDrawData* overlay, bool all);
+    // the whole window (exposed, resized). `rebuilt` false: the overlay is the same draw data as
+    // at the last call, not compared again.
+    void Compose(ImDrawData* overlay, bool all, bool rebuilt = true);
 
   private:
     struct Region {

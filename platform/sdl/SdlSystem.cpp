@@ -73,12 +73,13 @@ class SdlSystem final : public System {
         // The menu bar is built again only while something may change it: an idle screen costs
         // no user-interface frame.
         ImDrawData* overlay = ui_->LastFrame();
-        if (!overlay || overlayFramesDue_ > 0 || ui_->Busy()) {
+        const bool rebuild = !overlay || overlayFramesDue_ > 0 || ui_->Busy();
+        if (rebuild) {
             overlay = BuildFrame([this](std::uint32_t id) { Post(WM_COMMAND, id & 0xFFFF, 0); },
                                  nullptr, nullptr);
             overlayFramesDue_ = std::max(overlayFramesDue_ - 1, 0);
         }
-        presenter_->Compose(overlay, exposed_);
+        presenter_->Compose(overlay, exposed_, rebuild);
         exposed_ = false;
     }
     void FrameEnd() override {}
@@ -288,7 +289,7 @@ class SdlSystem final : public System {
     void Present(const Picture& picture, int left, int top, int right, int bottom) override {
         if (!window_) return;
         presenter_->Present(picture, left, top, right, bottom);
-        presenter_->Compose(ImGui::GetDrawData(), false);
+        presenter_->Compose(ImGui::GetDrawData(), false, false);
     }
 
     bool SetClipboardText(std::string_view utf8) override {

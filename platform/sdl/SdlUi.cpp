@@ -41,7 +41,8 @@ class Glyphs {
         builder.BuildRanges(&ranges_);
         ImFontAtlas* atlas = ImGui::GetIO().Fonts;
         atlas->Clear();
-        const std::string file = JapaneseFontFile();
+        // The font is looked up once; the atlas is rebuilt whenever a text brings new characters.
+        static const std::string file = JapaneseFontFile();
         ImFontConfig config;
         config.OversampleH = 1;
         config.PixelSnapH = true;
