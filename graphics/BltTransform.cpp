@@ -49,30 +49,90 @@ std::uint32_t ZoomPixel(std::uint32_t d, const std::uint32_t (&p)[4], std::uint3
     return out;
 }
 
-// floor(a / d) and ceil(a / d) for d > 0.
+// floor(a / d) for d > 0.
 constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t d) {
     return a >= 0 ? a / d : -((-a + d - 1) / d);
 }
-constexpr std::int64_t CeilDiv(std::int64_t a, std::int64_t d) {
-    return -FloorDiv(-a, d);
-}
 
-// The steps [first, end) of 0 .. count - 1 at which start + step * n lies in [low, high).
+// floor(a / d), d > 0, for a value a that moves by the same amount from one row to the next:
+// kept as quotient and remainder, so a row costs additions instead of a division.
+class RowQuotient {
+  public:
+    RowQuotient(std::int64_t a, std::int64_t perRow, std::int64_t d)
+        : d_(d),
+          q_(FloorDiv(a, d)),
+          r_(a - q_ * d),
+          dq_(FloorDiv(perRow, d)),
+          dr_(perRow - dq_ * d) {}
+    std::int64_t Value() const { return q_; }
+    // Without a branch: the carry comes at a fraction of the rows, which a branch would keep
+    // mispredicting.
+    void NextRow() {
+        r_ += dr_;
+        const std::int64_t carry = r_ >= d_;
+        q_ += dq_ + carry;
+        r_ -= d_ & -carry;
+    }
+
+  private:
+    std::int64_t d_, q_, r_, dq_, dr_;
+};
+
+// The steps [first, end) of a row at which start + step * n lies in [low, high).
 struct Steps {
     std::int64_t first;
     std::int64_t end;
 };
-Steps StepsInRange(std::int64_t start, std::int64_t step, std::int64_t low, std::int64_t high,
-                   std::int64_t count) {
-    Steps s{0, count};
-    if (step == 0) {
-        if (start < low || start >= high) s.end = 0;
-    } else if (step > 0) {
-        s = {CeilDiv(low - start, step), CeilDiv(high - start, step)};
-    } else {
-        s = {FloorDiv(start - high, -step) + 1, FloorDiv(start - low, -step) + 1};
+
+// A row's steps, row after row while the row's start moves by `perRow`. A falling step is made
+// a rising one by negating the values (the range [low, high) becomes [1 - high, 1 - low)); then
+// first is ceil((low - start) / step) and end ceil((high - start) / step).
+class RowSteps {
+  public:
+    RowSteps(std::int64_t start, std::int64_t perRow, std::int64_t step, std::int64_t low,
+             std::int64_t high)
+        : RowSteps(step >= 0 ? Line{start, perRow, step, low, high}
+                             : Line{-start, -perRow, -step, 1 - high, 1 - low}) {}
+
+    // Clamped to 0 .. count.
+    Steps Row(std::int64_t count) const {
+        if (step_ == 0) return start_ >= low_ && start_ < high_ ? Steps{0, count} : Steps{0, 0};
+        return {std::clamp<std::int64_t>(-first_.Value(), 0, count),
+                std::clamp<std::int64_t>(-end_.Value(), 0, count)};
     }
-    return {std::max<std::int64_t>(s.first, 0), std::min(s.end, count)};
+    void NextRow() {
+        start_ += perRow_;
+        first_.NextRow();
+        end_.NextRow();
+    }
+
+  private:
+    struct Line {
+        std::int64_t start, perRow, step, low, high;
+    };
+    explicit RowSteps(const Line& l)
+        : step_(l.step),
+          start_(l.start),
+          perRow_(l.perRow),
+          low_(l.low),
+          high_(l.high),
+          first_(l.start - l.low, l.perRow, std::max<std::int64_t>(l.step, 1)),
+          end_(l.start - l.high, l.perRow, std::max<std::int64_t>(l.step, 1)) {}
+
+    std::int64_t step_, start_, perRow_, low_, high_;
+    RowQuotient first_, end_;
+};
+
+// One row of a turned picture: the pixels [out, last), the source position (u, v) moving by
+// (stepU, -stepV) per pixel. A function of its own so that the loop has the registers to itself.
+template <class F, class Plot>
+[[gnu::noinline]] void WalkRow(std::uint8_t* out, std::uint8_t* const last, std::uint32_t u,
+                               std::uint32_t v, std::uint32_t stepU, std::uint32_t stepV,
+                               const PixelView picture, Plot plot) {
+    for (; out != last; u += stepU, v -= stepV, out += F::kBytes) {
+        const auto srcX = static_cast<int>(u >> 16), srcY = static_cast<int>(v >> 16);
+        plot(out, picture.At<F>(srcX, srcY), srcX, srcY);
+    }
 }
 
 // Walks the target rectangle `area` (already clipped) and maps the centre of every pixel back
@@ -98,22 +158,23 @@ void RotateWalk(const PixelView& t, const PixelView& s, const Rect& area, int ce
     const std::int64_t uHigh = std::int64_t{std::min(sx + sw, s.width)} << 16;
     const std::int64_t vHigh = std::int64_t{std::min(sy + sh, s.height)} << 16;
     const std::int64_t dx2 = 2 * static_cast<std::int64_t>(area.left) + 1 - centre2X;
-    for (int py = area.top; py < area.bottom; ++py) {
-        std::int64_t dy2 = 2 * static_cast<std::int64_t>(py) + 1 - centre2Y;
-        const std::int64_t uStart = u0 + ((dx2 * kx + dy2 * ky) >> 1);
-        const std::int64_t vStart = v0 + ((dy2 * kx - dx2 * ky) >> 1);
-        const Steps across = StepsInRange(uStart, kx, uLow, uHigh, area.Width());
-        const Steps down = StepsInRange(vStart, -ky, vLow, vHigh, area.Width());
-        const std::int64_t first = std::max(across.first, down.first);
-        const std::int64_t end = std::min(across.end, down.end);
+    const std::int64_t dy2 = 2 * static_cast<std::int64_t>(area.top) + 1 - centre2Y;
+    // From one row to the next the row's first position moves by (ky, kx).
+    std::int64_t uStart = u0 + ((dx2 * kx + dy2 * ky) >> 1);
+    std::int64_t vStart = v0 + ((dy2 * kx - dx2 * ky) >> 1);
+    RowSteps across(uStart, ky, kx, uLow, uHigh), down(vStart, kx, -ky, vLow, vHigh);
+    const auto stepU = static_cast<std::uint32_t>(kx), stepV = static_cast<std::uint32_t>(ky);
+    for (int py = area.top; py < area.bottom;
+         ++py, uStart += ky, vStart += kx, across.NextRow(), down.NextRow()) {
+        const Steps inU = across.Row(area.Width()), inV = down.Row(area.Width());
+        const std::int64_t first = std::max(inU.first, inV.first);
+        const std::int64_t end = std::min(inU.end, inV.end);
         if (first >= end) continue;
-        std::int64_t u = uStart + kx * first, v = vStart - ky * first;
+        // Inside the picture a position fits 32 bits: its sides are at most 16,384 pixels.
+        auto u = static_cast<std::uint32_t>(uStart + kx * first);
+        auto v = static_cast<std::uint32_t>(vStart - ky * first);
         std::uint8_t* out = target.At<F>(area.left + static_cast<int>(first), py);
-        std::uint8_t* const last = out + (end - first) * F::kBytes;
-        for (; out != last; u += kx, v -= ky, out += F::kBytes) {
-            const auto srcX = static_cast<int>(u >> 16), srcY = static_cast<int>(v >> 16);
-            plot(out, picture.At<F>(srcX, srcY), srcX, srcY);
-        }
+        WalkRow<F>(out, out + (end - first) * F::kBytes, u, v, stepU, stepV, picture, plot);
     }
 }
 
@@ -260,6 +321,18 @@ BltResult CDirectDrawSurface::RotateBlt(int cx, int cy, float size, CDirectDrawS
     });
 }
 
+namespace {
+
+// The blend of a partly transparent pixel, kept out of the sprite's loop: it needs many
+// registers, which the loop's plain pixels would otherwise give up.
+template <class F>
+[[gnu::noinline]] std::uint32_t PartialAlpha(std::uint32_t target, std::uint32_t source,
+                                             std::uint32_t alpha) {
+    return pixel::Alpha<F>(target, source, alpha);
+}
+
+}  // namespace
+
 BltResult CDirectDrawSurface::RotateAlphaBlt(int cx, int cy, float size, CDirectDrawSurface& source,
                                              int sx, int sy, int sw, int sh, int angle) {
     if (&source == this) return BltResult::SameSurface;
@@ -274,11 +347,11 @@ BltResult CDirectDrawSurface::RotateAlphaBlt(int cx, int cy, float size, CDirect
             // is made without a branch, which the edges of a turned sprite would keep missing.
             if constexpr (!F::kPacked16) {
                 if (a == 0 || a == 255) {
-                    const std::uint32_t keep = a == 0 ? ~0u : 0u;
-                    return F::Store(out, (F::Load(out) & keep) | (F::Load(in) & ~keep));
+                    const std::uint32_t kept = F::Load(out), taken = F::Load(in);
+                    return F::Store(out, a == 0 ? kept : taken);
                 }
             }
-            F::Store(out, pixel::Alpha<F>(F::Load(out), F::Load(in), a));
+            F::Store(out, PartialAlpha<F>(F::Load(out), F::Load(in), a));
         };
     });
 }
