@@ -49,6 +49,7 @@ CAppTask& CGameApp::StartExtraMode(int item, CDirectDrawSurface& picture) {
 }
 
 void CGameApp::AfterStory() {
+    if (comforts) comforts->StoryLeft();
     if (gameMain->sceneReplay && !gameMain->flags.titleReturn) {
         modeScene.Resume(draw.backBuffer, 0);
         return;

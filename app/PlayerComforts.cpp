@@ -55,6 +55,11 @@ void CPlayerComforts::ClickWait(const script::PlayState& state, bool cleared) {
     speech_.Show(*page);
 }
 
+void CPlayerComforts::StoryLeft() {
+    speech_.Stop();
+    follower_ = {};
+}
+
 void CPlayerComforts::SetPageText(script::PageTextTarget target) {
     pageText_.target = target;
     settings_.SetText(kPageTextKey, script::PageTextTargetName(target));

@@ -26,6 +26,9 @@ class CPlayerComforts {
     bool Command(std::uint32_t id);
     // A click wait of the story: the page's new text goes to each switched-on output.
     void ClickWait(const script::PlayState& state, bool cleared);
+    // The story left its pages (it ended, or went back to the title): what is being said stops,
+    // and the next story's first page is reported whole.
+    void StoryLeft();
 
     script::PageTextTarget PageTextTarget() const { return pageText_.target; }
     bool SpeechOn() const { return speech_.IsOn(); }

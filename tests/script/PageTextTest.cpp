@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/PlayerComforts.h"
 #include "message/MessagePage.h"
 #include "platform/Sjis.h"
+#include "res/ViewMenu.h"
 #include "script/PageSpeech.h"
 #include "script/PageText.h"
 #include "tests/persist/PersistFixture.h"
@@ -152,6 +154,29 @@ TEST_F(PageSpeechTest, EachPageIsSpokenSpeakerFirstOnlyWhileSwitchedOn) {
     EXPECT_EQ(2u, calls.said.size());
     EXPECT_FALSE(speech.IsOn());
     EXPECT_TRUE(Logged("msgbox").empty());
+}
+
+// The story ending, or going back to the title, cuts off the page being said; the next story's
+// first page is said whole, even where it begins as the last page did.
+TEST_F(PageSpeechTest, LeavingTheStoryStopsTheSpeechAndTheNextStorySpeaksAfresh) {
+    SpeechCalls calls;
+    persist::PlayerSettings settings;
+    settings.Load(box_.Path("settings.txt"));
+    CPlayerComforts comforts(
+        settings, [&calls](std::string*) { return std::make_unique<FakeSpeech>(calls); });
+    ASSERT_TRUE(comforts.Command(kCommandSpeech));
+    ASSERT_TRUE(comforts.SpeechOn());
+    PageState story;
+    story.Add(0, "おはよう");
+    comforts.ClickWait(story.State(), true);
+    ASSERT_EQ(std::vector<std::string>{"おはよう"}, calls.said);
+
+    comforts.StoryLeft();
+    EXPECT_EQ(1, calls.stops);
+    PageState next;
+    next.Add(0, "おはよう");
+    comforts.ClickWait(next.State(), false);
+    EXPECT_EQ((std::vector<std::string>{"おはよう", "おはよう"}), calls.said);
 }
 
 TEST_F(PageSpeechTest, WithoutAServiceItStaysOffAndSaysWhy) {
