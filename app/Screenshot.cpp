@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::uint32_t kNoticeMs = 3000;
-
 std::string FreeName(const std::string& directory) {
     const platform::LocalDateTime now = platform::LocalNow();
     char stamp[32];
@@ -43,12 +41,12 @@ std::optional<std::string> SaveScreenshot(platform::WindowId window, const std::
         if (platform::WritePng(path, picture)) written = path;
     }
     if (written) {
-        platform::Sys().ShowNotice(window, *written, kNoticeMs);
+        platform::Sys().ShowNotice(window, *written, platform::kNoticeMs);
     } else {
         ErrorLog().Log("SaveScreenshot: cannot write a screenshot in %s", directory.c_str());
         platform::Sys().ShowNotice(
             window, reinterpret_cast<const char*>(u8"スクリーンショットを保存できませんでした"),
-            kNoticeMs);
+            platform::kNoticeMs);
     }
     return written;
 }

@@ -67,6 +67,9 @@ struct Presentation {
     bool operator==(const Presentation&) const = default;
 };
 
+// How long the program's notices (a screenshot written, a quick save) stay over the picture.
+inline constexpr std::uint32_t kNoticeMs = 3000;
+
 class System {
   public:
     virtual ~System() = default;

@@ -9,9 +9,26 @@
 #include "script/GameMain.h"
 #include "task/TaskHost.h"
 
+namespace {
+
+platform::WindowId GameWindow() {
+    return TaskHost() ? TaskHost()->Window() : 0;
+}
+
+// F5 and F9 have nothing on screen to answer them: a notice tells the player what they did.
+void Notify(std::u8string_view text) {
+    platform::Sys().ShowNotice(
+        GameWindow(), std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
+        platform::kNoticeMs);
+}
+
+}  // namespace
+
 bool CGameMain::QuickSave() {
+    // A failure says so in a message box of its own.
     if (!SaveGameAt(persist::QuickSavePath(DataDirectory()))) return false;
     ErrorLog().Log("CGameMain: quick save written");
+    Notify(u8"クイックセーブしました");
     return true;
 }
 
@@ -19,11 +36,12 @@ bool CGameMain::QuickLoad() {
     const std::string path = persist::QuickSavePath(DataDirectory());
     if (!platform::FileExists(path)) {
         ErrorLog().Log("CGameMain: there is no quick save to load");
+        Notify(u8"クイックセーブはまだありません");
         return false;
     }
     const int answer = platform::Sys().MessageBox(
-        TaskHost() ? TaskHost()->Window() : 0, res::Sjis(u8"クイックセーブをロードしますか？"),
-        res::StringResource(1), platform::MB_OKCANCEL | platform::MB_ICONQUESTION);
+        GameWindow(), res::Sjis(u8"クイックセーブをロードしますか？"), res::StringResource(1),
+        platform::MB_OKCANCEL | platform::MB_ICONQUESTION);
     return answer == platform::IDOK && LoadGameAt(path);
 }
 

@@ -52,6 +52,7 @@ class QuickSaveRunTest : public StoryRun {
         return pages;
     }
     std::vector<std::string> Boxes() const { return LogLines(box_.Lines("log.txt"), "msgbox"); }
+    std::vector<std::string> Notices() const { return LogLines(box_.Lines("log.txt"), "notice"); }
     // The log's line of a loaded game, "" when none was loaded.
     std::string Loaded() const {
         for (const std::string& line : LogLines(box_.Lines("log.txt"), "log")) {
@@ -73,6 +74,8 @@ TEST_F(QuickSaveRunTest, F9AfterPlayingOnBringsBackThePageAndVariablesOfTheQuick
                   .exitCode);
     EXPECT_EQ(std::vector<std::string>{"a=1"}, box_.Lines("vars.txt"));
     EXPECT_TRUE(Logged("CGameMain: quick save written"));
+    EXPECT_EQ(std::vector<std::string>{"notice\tクイックセーブしました\t3000"}, Notices())
+        << "F5 says it saved; F9's question is the only box";
     // Back at the line after the first page's wait.
     EXPECT_EQ("CGameMain: loaded pages.txt at line 3", Loaded());
     const std::vector<std::string> boxes = Boxes();
@@ -99,6 +102,7 @@ TEST_F(QuickSaveRunTest, F9LoadsNothingWhenCancelledOrWithoutAQuickSave) {
     ASSERT_EQ(kStoryWaits, Play("pages.txt", "at 20 lbuttonup 5 5\nat 30 keyup F9\n", 40).exitCode);
     EXPECT_TRUE(Logged("CGameMain: there is no quick save to load"));
     EXPECT_TRUE(Boxes().empty()) << "nothing to ask about";
+    EXPECT_EQ(std::vector<std::string>{"notice\tクイックセーブはまだありません\t3000"}, Notices());
 
     ASSERT_EQ(kStoryWaits,
               Play("pages.txt", std::string(kSaveAndPlayOn) + "at 40 keyup F9\nanswer CANCEL\n", 60)
