@@ -86,7 +86,9 @@ struct Steps {
 
 // A row's steps, row after row while the row's start moves by `perRow`. A falling step is made
 // a rising one by negating the values (the range [low, high) becomes [1 - high, 1 - low)); then
-// first is ceil((low - start) / step) and end ceil((high - start) / step).
+// first is ceil((low - start) / step) = -floor((start - low) / step), and end likewise with
+// high. Without a step the quotients by 1 are start - low and start - high themselves: the row
+// lies in the range whole or not at all.
 class RowSteps {
   public:
     RowSteps(std::int64_t start, std::int64_t perRow, std::int64_t step, std::int64_t low,
@@ -96,12 +98,12 @@ class RowSteps {
 
     // Clamped to 0 .. count.
     Steps Row(std::int64_t count) const {
-        if (step_ == 0) return start_ >= low_ && start_ < high_ ? Steps{0, count} : Steps{0, 0};
+        if (!stepped_)
+            return first_.Value() >= 0 && end_.Value() < 0 ? Steps{0, count} : Steps{0, 0};
         return {std::clamp<std::int64_t>(-first_.Value(), 0, count),
                 std::clamp<std::int64_t>(-end_.Value(), 0, count)};
     }
     void NextRow() {
-        start_ += perRow_;
         first_.NextRow();
         end_.NextRow();
     }
@@ -111,15 +113,11 @@ class RowSteps {
         std::int64_t start, perRow, step, low, high;
     };
     explicit RowSteps(const Line& l)
-        : step_(l.step),
-          start_(l.start),
-          perRow_(l.perRow),
-          low_(l.low),
-          high_(l.high),
+        : stepped_(l.step != 0),
           first_(l.start - l.low, l.perRow, std::max<std::int64_t>(l.step, 1)),
           end_(l.start - l.high, l.perRow, std::max<std::int64_t>(l.step, 1)) {}
 
-    std::int64_t step_, start_, perRow_, low_, high_;
+    bool stepped_;
     RowQuotient first_, end_;
 };
 

@@ -14,7 +14,7 @@
 namespace {
 
 void ShowOpenError(std::string_view textSjis, const char* caption) {
-    platform::Sys().MessageBox(TaskHost() ? TaskHost()->Window() : 0, textSjis, caption,
+    platform::Sys().MessageBox(HostWindow(), textSjis, caption,
                                platform::MB_OK | platform::MB_ICONERROR);
 }
 

@@ -11,15 +11,10 @@
 
 namespace {
 
-platform::WindowId GameWindow() {
-    return TaskHost() ? TaskHost()->Window() : 0;
-}
-
 // F5 and F9 have nothing on screen to answer them: a notice tells the player what they did.
-void Notify(std::u8string_view text) {
-    platform::Sys().ShowNotice(
-        GameWindow(), std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-        platform::kNoticeMs);
+void Notify(const char8_t* text) {
+    platform::Sys().ShowNotice(HostWindow(), reinterpret_cast<const char*>(text),
+                               platform::kNoticeMs);
 }
 
 }  // namespace
@@ -40,7 +35,7 @@ bool CGameMain::QuickLoad() {
         return false;
     }
     const int answer = platform::Sys().MessageBox(
-        GameWindow(), res::Sjis(u8"クイックセーブをロードしますか？"), res::StringResource(1),
+        HostWindow(), res::Sjis(u8"クイックセーブをロードしますか？"), res::StringResource(1),
         platform::MB_OKCANCEL | platform::MB_ICONQUESTION);
     return answer == platform::IDOK && LoadGameAt(path);
 }

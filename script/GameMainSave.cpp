@@ -23,7 +23,7 @@ namespace {
 constexpr std::uint32_t kNormalFps = 30;
 
 void ShowError(std::u8string_view utf8Text) {
-    platform::Sys().MessageBox(TaskHost() ? TaskHost()->Window() : 0, res::Sjis(utf8Text), "ERROR",
+    platform::Sys().MessageBox(HostWindow(), res::Sjis(utf8Text), "ERROR",
                                platform::MB_OK | platform::MB_ICONERROR);
 }
 

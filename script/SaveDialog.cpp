@@ -24,12 +24,8 @@ constexpr int kHeight = 600;
 constexpr std::uint32_t kPriority = PriorityMessageWindow + 0x1001;
 constexpr std::uint32_t kListenerGroup = 0xA0000000;
 
-WindowId Owner() {
-    return TaskHost() ? TaskHost()->Window() : 0;
-}
-
 int Box(const char8_t* text, const char8_t* caption, std::uint32_t style) {
-    return platform::Sys().MessageBox(Owner(), res::Sjis(text),
+    return platform::Sys().MessageBox(HostWindow(), res::Sjis(text),
                                       caption ? res::Sjis(caption) : res::StringResource(1), style);
 }
 

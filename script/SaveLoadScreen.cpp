@@ -68,10 +68,6 @@ bool Inside(int x, int y, int left, int top, int w, int h) {
     return x >= left && x < left + w && y >= top && y < top + h;
 }
 
-WindowId Owner() {
-    return TaskHost() ? TaskHost()->Window() : 0;
-}
-
 }  // namespace
 
 void DrawThumbnail(const persist::SaveHead& head, CDirectDrawSurface& surface) {
@@ -244,7 +240,7 @@ void CSaveLoadScreen::AfterDialog() {
 }
 
 bool CSaveLoadScreen::Ask(const char8_t* question) const {
-    return platform::Sys().MessageBox(Owner(), res::Sjis(question), res::StringResource(1),
+    return platform::Sys().MessageBox(HostWindow(), res::Sjis(question), res::StringResource(1),
                                       platform::MB_OKCANCEL | platform::MB_ICONQUESTION) ==
            platform::IDOK;
 }
@@ -260,7 +256,7 @@ void CSaveLoadScreen::Choose(int place) {
     }
     if (head && head->header.importance == 1) {
         platform::Sys().MessageBox(
-            Owner(),
+            HostWindow(),
             res::Sjis(u8"重要度保護がかかっていますので上書きが出来ません。"
                       u8"重要度チェックをはずしてから再度上書きしてください。"),
             res::Sjis(u8"警告！"), platform::MB_OK | platform::MB_ICONWARNING);
@@ -311,8 +307,8 @@ std::int32_t CSaveLoadScreen::WndProc(WindowId, std::uint32_t message, std::uint
             if (wParam == platform::VK_RIGHT || wParam == platform::VK_NEXT) ShowPage(page + 1);
             // Up and Down move the pointer over the slots and buttons, Enter clicks there.
             if (wParam == platform::VK_UP || wParam == platform::VK_DOWN)
-                MovePointerByKey(Owner(), &CSaveLoadScreen::TargetAt, kScreenWidth, kScreenHeight,
-                                 0, wParam);
+                MovePointerByKey(HostWindow(), &CSaveLoadScreen::TargetAt, kScreenWidth,
+                                 kScreenHeight, 0, wParam);
             if (wParam == platform::VK_RETURN)
                 Click(static_cast<int>(Mouse().x), static_cast<int>(Mouse().y));
             return 1;

@@ -18,8 +18,8 @@ using script::CommandId;
 using script::StepCode;
 
 void ShowError(std::string_view textSjis) {
-    const WindowId owner = TaskHost() ? TaskHost()->Window() : 0;
-    platform::Sys().MessageBox(owner, textSjis, "ERROR", platform::MB_OK | platform::MB_ICONERROR);
+    platform::Sys().MessageBox(HostWindow(), textSjis, "ERROR",
+                               platform::MB_OK | platform::MB_ICONERROR);
 }
 
 // Two's complement arithmetic that wraps instead of overflowing.

@@ -20,5 +20,10 @@ inline CTaskHost* TaskHost() {
     return base::Host<CTaskHost>::Get();
 }
 
+// The main window, the owner of message boxes and notices; 0 without a frame or a window.
+inline WindowId HostWindow() {
+    return TaskHost() ? TaskHost()->Window() : 0;
+}
+
 // True when a frame is registered and its task list holds `task`.
 bool InTaskList(const CTask& task);
