@@ -19,6 +19,8 @@ namespace {
 
 constexpr float kFontSize = 14.0f;
 constexpr float kBarPaddingY = 3.0f;
+// The widest a message box's text runs, as a share of the window's width.
+constexpr float kBoxTextWidth = 0.75f;
 // An ideographic space (UTF-8): one character cell, the width of the check-mark column.
 constexpr const char* kMarkColumn = "\xE3\x80\x80";
 
@@ -277,7 +279,10 @@ void SdlUi::DrawBox(const BoxContent& box, int* answer) {
         }
     }
     ImGui::BeginGroup();
+    // A long line wraps within most of the window's width rather than running off its edge.
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ImGui::GetIO().DisplaySize.x * kBoxTextWidth);
     for (const std::string& line : box.linesUtf8) ImGui::TextUnformatted(line.c_str());
+    ImGui::PopTextWrapPos();
     ImGui::EndGroup();
     ImGui::Spacing();
     const float buttonWidth = 96.0f;

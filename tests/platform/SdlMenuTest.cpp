@@ -147,4 +147,22 @@ TEST_F(SdlMenuTest, TheFontHoldsEveryCharacterOfAQuestionBox) {
     }
 }
 
+TEST_F(SdlMenuTest, AMessageBoxWrapsALongLineWithinTheWindow) {
+    std::string line;
+    for (int i = 0; i < 8; ++i) line += "読み上げサービスに接続できないため、";
+    const platform::BoxContent box{"読み上げ", {line}, false, false};
+    int answer = 0;
+    ui_->SetRenderer(presenter_->OverlayRenderer(), presenter_->Generation());
+    // A box that sizes itself to its text settles over a few frames.
+    for (int i = 0; i < 4; ++i)
+        presenter_->Compose(ui_->BuildFrame(&menu_, {}, &box, &answer), true);
+    const ImGuiWindow* window = ImGui::FindWindowByName("###box");
+    ASSERT_NE(nullptr, window);
+    EXPECT_GT(ImGui::CalcTextSize(line.c_str()).x, 800.0f)
+        << "the line alone is wider than the window";
+    // The box is kept on the screen; what it holds must fit it, not run past its edge.
+    EXPECT_LE(window->ContentSize.x, window->Size.x);
+    EXPECT_LE(window->Pos.x + window->Size.x, 800.0f);
+}
+
 }  // namespace
