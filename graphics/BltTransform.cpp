@@ -2,12 +2,22 @@
 // sprites. Source positions advance in 16.16 fixed point.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "graphics/DirectDrawSurface.h"
 #include "graphics/PixelOps.h"
 #include "graphics/SurfaceView.h"
+#include "graphics/TurnedRows.h"
 
 namespace {
+
+// Takes the source pixel.
+template <class F>
+struct CopyPixel {
+    void operator()(std::uint8_t* out, const std::uint8_t* in, int, int) const {
+        F::Store(out, F::Load(in));
+    }
+};
 
 // lerp(a, b, f) = a * (255 - f) / 255 + b * f / 255, each term rounded down.
 inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
@@ -121,8 +131,9 @@ class RowSteps {
     RowQuotient first_, end_;
 };
 
-// One row of a turned picture: the pixels [out, last), the source position (u, v) moving by
-// (stepU, -stepV) per pixel. A function of its own so that the loop has the registers to itself.
+// One row of a turned picture, pixel by pixel: the pixels [out, last), the source position
+// (u, v) moving by (stepU, -stepV) per pixel; plot(out, in, sourceX, sourceY) for each. A function
+// of its own so that the loop has the registers to itself.
 template <class F, class Plot>
 [[gnu::noinline]] void WalkRow(std::uint8_t* out, std::uint8_t* const last, std::uint32_t u,
                                std::uint32_t v, std::uint32_t stepU, std::uint32_t stepV,
@@ -133,17 +144,27 @@ template <class F, class Plot>
     }
 }
 
+// The rows of a turned picture drawn pixel by pixel with `plot`.
+template <class F, class Plot>
+auto PlotRows(const PixelView& picture, Plot plot) {
+    return [picture, plot](std::uint8_t* out, std::uint8_t* last, std::uint32_t u, std::uint32_t v,
+                           std::uint32_t stepU, std::uint32_t stepV) {
+        WalkRow<F>(out, last, u, v, stepU, stepV, picture, plot);
+    };
+}
+
 // Walks the target rectangle `area` (already clipped) and maps the centre of every pixel back
 // into the source rectangle (sx, sy, sw, sh), rotated by `angle` about the point (centre2X / 2,
 // centre2Y / 2) of the target (in half pixels, so a rectangle's centre is exact) and scaled by
-// `zoom` (target pixels per source pixel); plot(out, in, sourceX, sourceY) for samples inside.
-// Along a row the source position moves by (kx, -ky) per pixel, so each row visits only the
-// pixels whose samples fall inside, found from the row's first position.
-template <class F, class Plot>
+// `zoom` (target pixels per source pixel). Along a row the source position moves by (kx, -ky) per
+// pixel, so each row visits only the pixels whose samples fall inside, found from the row's first
+// position: walkRow(out, last, u, v, kx, ky) draws the pixels [out, last) of a row from (u, v).
+template <class F, class WalkRows>
 void RotateWalk(const PixelView& t, const PixelView& s, const Rect& area, int centre2X,
-                int centre2Y, int sx, int sy, int sw, int sh, int angle, double zoom, Plot&& plot) {
-    // Copies: the pixel stores cannot change them, so they stay in registers.
-    const PixelView target = t, picture = s;
+                int centre2Y, int sx, int sy, int sw, int sh, int angle, double zoom,
+                WalkRows&& walkRow) {
+    // A copy: the pixel stores cannot change it, so it stays in registers.
+    const PixelView target = t;
     int a = angle & 1023;
     auto kx = static_cast<std::int64_t>(std::llround(cosTable[a] * 64.0 / zoom));
     auto ky = static_cast<std::int64_t>(std::llround(sinTable[a] * 64.0 / zoom));
@@ -172,7 +193,7 @@ void RotateWalk(const PixelView& t, const PixelView& s, const Rect& area, int ce
         auto u = static_cast<std::uint32_t>(uStart + kx * first);
         auto v = static_cast<std::uint32_t>(vStart - ky * first);
         std::uint8_t* out = target.At<F>(area.left + static_cast<int>(first), py);
-        WalkRow<F>(out, out + (end - first) * F::kBytes, u, v, stepU, stepV, picture, plot);
+        walkRow(out, out + (end - first) * F::kBytes, u, v, stepU, stepV);
     }
 }
 
@@ -237,9 +258,7 @@ BltResult CDirectDrawSurface::RotateZoomBlt(int x, int y, int w, int h, CDirectD
     DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
         RotateWalk<F>(t, s, area, centre2X, centre2Y, 0, 0, s.width, s.height, angle,
-                      scale / 1024.0, [](std::uint8_t* out, const std::uint8_t* in, int, int) {
-                          F::Store(out, F::Load(in));
-                      });
+                      scale / 1024.0, PlotRows<F>(s, CopyPixel<F>{}));
     });
     return BltResult::Done;
 }
@@ -287,12 +306,13 @@ BltResult CDirectDrawSurface::ParticleBlt(int cx, int cy, int size, CDirectDrawS
 
 namespace {
 
-// The rotated blits: `size` pixels across the longer source side, centred on (cx, cy); `makePut`
-// gives, for a pixel format, how one source pixel is written over its target pixel.
-template <class MakePut>
+// The rotated blits: `size` pixels across the longer source side, centred on (cx, cy);
+// `makeRows(fmt, picture)` gives, for a pixel format, how a row of source pixels is laid over the
+// target (PlotRows or a whole-row kernel).
+template <class MakeRows>
 BltResult RotateInto(CDirectDrawSurface& target, int cx, int cy, float size,
                      CDirectDrawSurface& source, int sx, int sy, int sw, int sh, int angle,
-                     MakePut makePut) {
+                     MakeRows makeRows) {
     PixelView t, s;
     if (const BltResult result = LockViews(target, t, &source, &s); result != BltResult::Done)
         return result;
@@ -303,7 +323,7 @@ BltResult RotateInto(CDirectDrawSurface& target, int cx, int cy, float size,
     if (!DibMode()) target.AddDirty(area);
     DispatchFormat(t.format, [&](auto fmt) {
         using F = decltype(fmt);
-        RotateWalk<F>(t, s, area, 2 * cx, 2 * cy, sx, sy, sw, sh, angle, zoom, makePut(fmt));
+        RotateWalk<F>(t, s, area, 2 * cx, 2 * cy, sx, sy, sw, sh, angle, zoom, makeRows(fmt, s));
     });
     return BltResult::Done;
 }
@@ -312,11 +332,11 @@ BltResult RotateInto(CDirectDrawSurface& target, int cx, int cy, float size,
 
 BltResult CDirectDrawSurface::RotateBlt(int cx, int cy, float size, CDirectDrawSurface& source,
                                         int sx, int sy, int sw, int sh, int angle) {
-    return RotateInto(*this, cx, cy, size, source, sx, sy, sw, sh, angle, [](auto fmt) {
-        using F = decltype(fmt);
-        return
-            [](std::uint8_t* out, const std::uint8_t* in, int, int) { F::Store(out, F::Load(in)); };
-    });
+    return RotateInto(*this, cx, cy, size, source, sx, sy, sw, sh, angle,
+                      [](auto fmt, const PixelView& picture) {
+                          using F = decltype(fmt);
+                          return PlotRows<F>(picture, CopyPixel<F>{});
+                      });
 }
 
 namespace {
@@ -329,27 +349,52 @@ template <class F>
     return pixel::Alpha<F>(target, source, alpha);
 }
 
+// A source pixel blended over its target by the source's alpha plane.
+template <class F>
+struct AlphaPixel {
+    const std::uint8_t* alpha;
+    std::ptrdiff_t stride;
+
+    void operator()(std::uint8_t* out, const std::uint8_t* in, int srcX, int srcY) const {
+        std::uint32_t a = alpha[stride * srcY + srcX];
+        // In the byte formats the blend leaves the target at 0 and gives the source at 255:
+        // sprites, mostly clear or solid, skip the tables there. The choice between the two is
+        // made without a branch, which the edges of a turned sprite would keep missing.
+        if constexpr (!F::kPacked16) {
+            if (a == 0 || a == 255) {
+                const std::uint32_t kept = F::Load(out), taken = F::Load(in);
+                return F::Store(out, a == 0 ? kept : taken);
+            }
+        }
+        F::Store(out, PartialAlpha<F>(F::Load(out), F::Load(in), a));
+    }
+};
+
 }  // namespace
 
 BltResult CDirectDrawSurface::RotateAlphaBlt(int cx, int cy, float size, CDirectDrawSurface& source,
                                              int sx, int sy, int sw, int sh, int angle) {
     if (&source == this) return BltResult::SameSurface;
-    const std::uint8_t* alpha = source.alpha.bits;
-    const std::ptrdiff_t stride = source.alpha.width;
-    return RotateInto(*this, cx, cy, size, source, sx, sy, sw, sh, angle, [=](auto fmt) {
-        using F = decltype(fmt);
-        return [=](std::uint8_t* out, const std::uint8_t* in, int srcX, int srcY) {
-            std::uint32_t a = alpha[stride * srcY + srcX];
-            // In the byte formats the blend leaves the target at 0 and gives the source at 255:
-            // sprites, mostly clear or solid, skip the tables there. The choice between the two
-            // is made without a branch, which the edges of a turned sprite would keep missing.
-            if constexpr (!F::kPacked16) {
-                if (a == 0 || a == 255) {
-                    const std::uint32_t kept = F::Load(out), taken = F::Load(in);
-                    return F::Store(out, a == 0 ? kept : taken);
-                }
-            }
-            F::Store(out, PartialAlpha<F>(F::Load(out), F::Load(in), a));
-        };
-    });
+    const CAlphaPlane& plane = source.alpha;
+    return RotateInto(
+        *this, cx, cy, size, source, sx, sy, sw, sh, angle,
+        [&plane](auto fmt, const PixelView& picture) {
+            using F = decltype(fmt);
+            const auto plot = PlotRows<F>(picture, AlphaPixel<F>{plane.bits, plane.width});
+            // Eight pixels at a time where the processor can gather them and one
+            // index finds both a pixel and its alpha (rows of the same length).
+            bool wide = false;
+            if constexpr (std::is_same_v<F, Format8888>)
+                wide = kernel::HasGather() && picture.pitch == 4 * picture.width &&
+                       plane.width == picture.width;
+            return
+                [=, alpha = plane.bits](std::uint8_t* out, std::uint8_t* last, std::uint32_t u,
+                                        std::uint32_t v, std::uint32_t stepU, std::uint32_t stepV) {
+                    if (!wide) return plot(out, last, u, v, stepU, stepV);
+                    kernel::TurnedAlphaRow8888(
+                        reinterpret_cast<std::uint32_t*>(out),
+                        reinterpret_cast<std::uint32_t*>(last), {u, v, stepU, stepV},
+                        reinterpret_cast<const std::uint32_t*>(picture.bits), alpha, picture.width);
+                };
+        });
 }
