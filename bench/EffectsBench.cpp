@@ -5,6 +5,9 @@
 // weather's frames move the particles (their period is under 33 ms) and draw them over the scene.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,13 +39,15 @@ void WritePicture(const std::string& name, int w, int h, bool withAlpha,
                                                 withAlpha ? alpha.data() : nullptr));
 }
 
-// A leaf: an ellipse in each frame of the row.
+// A leaf: an ellipse in each frame of the row, its edge fading over a pixel and a half as the
+// game's leaves are painted (so the blend of partly clear pixels is part of the frame).
 std::uint8_t LeafValue(int x, int y, int c, int frameWidth, int frameHeight) {
-    const double dx = (x % frameWidth - frameWidth / 2.0) / (frameWidth / 2.0);
-    const double dy = (y - frameHeight / 2.0) / (frameHeight / 2.0);
-    const bool in = dx * dx + dy * dy < 1.0;
-    if (c == 3) return in ? 255 : 0;
-    return static_cast<std::uint8_t>(in ? 60 + 60 * c : 0);
+    const double dx = (x % frameWidth + 0.5 - frameWidth / 2.0) / (frameWidth / 2.0);
+    const double dy = (y + 0.5 - frameHeight / 2.0) / (frameHeight / 2.0);
+    const double inside = (1.0 - std::sqrt(dx * dx + dy * dy)) * frameWidth / 2.0 / 1.5;
+    const double opacity = std::clamp(inside, 0.0, 1.0);
+    if (c == 3) return static_cast<std::uint8_t>(std::lround(opacity * 255));
+    return static_cast<std::uint8_t>(opacity > 0 ? 60 + 60 * c : 0);
 }
 
 // The scene, the particle pictures and the mask in a directory of their own (the working
@@ -142,10 +147,15 @@ EFFECT(Blur2, "Blur2", "x", "128", "1000");
 EFFECT(Water, "Water", "12", "1000");
 
 // The weather's frame: the scene copied, the particles moved and drawn (behind the mask plane,
-// the mask, in front). `masked` puts a mask over the middle of the screen.
+// the mask, in front). `masked` puts a mask over the middle of the screen. The particles are
+// random, and a near leaf costs many far ones: every run starts them from the same seed, so
+// that runs of the same length measure the same frames.
+constexpr unsigned kWeatherSeed = 20261213;
+
 void BM_Weather(benchmark::State& state, weather::CWeatherEffect* (*start)(Setup&), bool masked) {
     Setup& s = TheSetup();
     if (masked) s.weather.mask.Load("mask.bmp", nullptr);
+    std::srand(kWeatherSeed);
     weather::CWeatherEffect* effect = start(s);
     // The particles start above the world: a while to fall into view.
     for (int i = 0; i < 600; ++i) {
