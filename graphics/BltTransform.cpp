@@ -370,31 +370,33 @@ struct AlphaPixel {
     }
 };
 
+// The rows of a turned sprite blended by its alpha plane: eight pixels at a time in 8888 where
+// the processor can gather them and one index finds both a pixel and its alpha (rows of the same
+// length), pixel by pixel otherwise.
+template <class F>
+auto AlphaRows(const PixelView& picture, const CAlphaPlane& plane) {
+    const auto plot = PlotRows<F>(picture, AlphaPixel<F>{plane.bits, plane.width});
+    bool wide = false;
+    if constexpr (std::is_same_v<F, Format8888>)
+        wide = kernel::HasGather() && picture.pitch == 4 * picture.width &&
+               plane.width == picture.width;
+    return [=, alpha = plane.bits](std::uint8_t* out, std::uint8_t* last, std::uint32_t u,
+                                   std::uint32_t v, std::uint32_t stepU, std::uint32_t stepV) {
+        if (!wide) return plot(out, last, u, v, stepU, stepV);
+        kernel::TurnedAlphaRow8888(reinterpret_cast<std::uint32_t*>(out),
+                                   reinterpret_cast<std::uint32_t*>(last), {u, v, stepU, stepV},
+                                   reinterpret_cast<const std::uint32_t*>(picture.bits), alpha,
+                                   picture.width);
+    };
+}
+
 }  // namespace
 
 BltResult CDirectDrawSurface::RotateAlphaBlt(int cx, int cy, float size, CDirectDrawSurface& source,
                                              int sx, int sy, int sw, int sh, int angle) {
     if (&source == this) return BltResult::SameSurface;
-    const CAlphaPlane& plane = source.alpha;
-    return RotateInto(
-        *this, cx, cy, size, source, sx, sy, sw, sh, angle,
-        [&plane](auto fmt, const PixelView& picture) {
-            using F = decltype(fmt);
-            const auto plot = PlotRows<F>(picture, AlphaPixel<F>{plane.bits, plane.width});
-            // Eight pixels at a time where the processor can gather them and one
-            // index finds both a pixel and its alpha (rows of the same length).
-            bool wide = false;
-            if constexpr (std::is_same_v<F, Format8888>)
-                wide = kernel::HasGather() && picture.pitch == 4 * picture.width &&
-                       plane.width == picture.width;
-            return
-                [=, alpha = plane.bits](std::uint8_t* out, std::uint8_t* last, std::uint32_t u,
-                                        std::uint32_t v, std::uint32_t stepU, std::uint32_t stepV) {
-                    if (!wide) return plot(out, last, u, v, stepU, stepV);
-                    kernel::TurnedAlphaRow8888(
-                        reinterpret_cast<std::uint32_t*>(out),
-                        reinterpret_cast<std::uint32_t*>(last), {u, v, stepU, stepV},
-                        reinterpret_cast<const std::uint32_t*>(picture.bits), alpha, picture.width);
-                };
-        });
+    return RotateInto(*this, cx, cy, size, source, sx, sy, sw, sh, angle,
+                      [&plane = source.alpha](auto fmt, const PixelView& picture) {
+                          return AlphaRows<decltype(fmt)>(picture, plane);
+                      });
 }
