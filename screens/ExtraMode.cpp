@@ -200,3 +200,23 @@ void CPagedMode::EnableTitleCommands() {
     host_.MenuEnable(kCommandLoad, true);
     host_.MenuEnable(kCommandOtherSettings, true);
 }
+
+std::optional<std::int32_t> CPagedMode::PageInput(WindowId window, std::uint32_t message,
+                                                  std::uint32_t wParam, std::int32_t lParam,
+                                                  const HitTest& hitTest) {
+    switch (message) {
+        case platform::WM_MOUSEMOVE:
+            hover = hitTest(PointerX(lParam), PointerY(lParam));
+            return 0;
+        case platform::WM_KEYUP:
+            return KeyUp(window, wParam, hitTest);
+        default:
+            return std::nullopt;
+    }
+}
+
+void CPagedMode::End(std::string_view music) {
+    Leave(true);
+    EnableTitleCommands();
+    host_.PlayMusic(music, true, false);
+}

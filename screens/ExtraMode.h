@@ -127,4 +127,45 @@ class CPagedMode : public CExtraMode {
     void EnablePageCommands();
     // The title's commands after the mode.
     void EnableTitleCommands();
+    // A frame's step that both modes take, on the mode's own steps (State has Off, First, Page,
+    // FadeBack and End): the answer to the return question, the first frame, the page drawn,
+    // the dissolve back, and the end, after which `endMusic` plays. False when `state` is a step
+    // of the mode's own.
+    template <class State>
+    bool SharedStep(State& state, std::string_view endMusic);
+    // The pointer's moves and the keys on a page, through the mode's `hitTest`; nothing for
+    // other messages.
+    std::optional<std::int32_t> PageInput(WindowId window, std::uint32_t message,
+                                          std::uint32_t wParam, std::int32_t lParam,
+                                          const HitTest& hitTest);
+
+  private:
+    // Leaves for the title, which plays `music`.
+    void End(std::string_view music);
 };
+
+template <class State>
+bool CPagedMode::SharedStep(State& state, std::string_view endMusic) {
+    if (returnRequested) {
+        state = TakeReturnAnswer() ? State::End : State::Page;
+        return true;
+    }
+    switch (state) {
+        case State::First:
+            state = State::Page;
+            return true;
+        case State::Page:
+            DrawPage(host_.BackBuffer());
+            return true;
+        case State::FadeBack:
+            state = State::End;
+            FadeTo(previousScreen, true, true);
+            return true;
+        case State::End:
+            state = State::Off;
+            End(endMusic);
+            return true;
+        default:
+            return false;
+    }
+}

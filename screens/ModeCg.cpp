@@ -176,10 +176,10 @@ std::int32_t CModeCg::PageClick() {
 std::int32_t CModeCg::WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
                               std::int32_t lParam) {
     if (token.IsWaiting()) return 0;
+    if (const auto handled = PageInput(window, message, wParam, lParam,
+                                       [this](int x, int y) { return HitTest(x, y, page, pages); }))
+        return *handled;
     switch (message) {
-        case platform::WM_MOUSEMOVE:
-            hover = HitTest(PointerX(lParam), PointerY(lParam), page, pages);
-            return 0;
         case platform::WM_LBUTTONUP:
             if (state == CgState::Page) return PageClick();
             if (state != CgState::Viewing) return 0;
@@ -193,9 +193,6 @@ std::int32_t CModeCg::WndProc(WindowId window, std::uint32_t message, std::uint3
             if (state != CgState::Viewing) return 0;
             BackToPage();
             return 1;
-        case platform::WM_KEYUP:
-            return KeyUp(window, wParam,
-                         [this](int x, int y) { return HitTest(x, y, page, pages); });
         default:
             return 0;
     }
@@ -203,32 +200,5 @@ std::int32_t CModeCg::WndProc(WindowId window, std::uint32_t message, std::uint3
 
 void CModeCg::EventProc() {
     if (token.StillWaiting()) return;
-    if (returnRequested) {
-        state = TakeReturnAnswer() ? CgState::End : CgState::Page;
-        return;
-    }
-    switch (state) {
-        case CgState::First:
-            state = CgState::Page;
-            return;
-        case CgState::Page:
-            DrawPage(host_.BackBuffer());
-            return;
-        case CgState::FadeBack:
-            state = CgState::End;
-            FadeTo(previousScreen, true, true);
-            return;
-        case CgState::End:
-            state = CgState::Off;
-            End();
-            return;
-        default:
-            return;
-    }
-}
-
-void CModeCg::End() {
-    Leave(true);
-    EnableTitleCommands();
-    host_.PlayMusic("BGM10.ogg", true, false);
+    SharedStep(state, "BGM10.ogg");
 }

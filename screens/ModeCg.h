@@ -57,5 +57,4 @@ class CModeCg : public CPagedMode {
     // Dissolves back to the page (the gallery goes on drawing meanwhile).
     void BackToPage();
     std::int32_t PageClick();
-    void End();
 };

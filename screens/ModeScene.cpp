@@ -152,45 +152,24 @@ std::int32_t CModeScene::Click() {
 std::int32_t CModeScene::WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
                                  std::int32_t lParam) {
     if (token.IsWaiting()) return 0;
+    if (const auto handled = PageInput(window, message, wParam, lParam,
+                                       [this](int x, int y) { return HitTest(x, y, page, pages); }))
+        return *handled;
     switch (message) {
-        case platform::WM_MOUSEMOVE:
-            hover = HitTest(PointerX(lParam), PointerY(lParam), page, pages);
-            return 0;
         case platform::WM_LBUTTONUP:
             return Click();
         case platform::WM_RBUTTONUP:
             if (state != SceneState::Page) return 0;
             state = returnMode == 1 ? SceneState::FadeBack : SceneState::End;
             return 1;
-        case platform::WM_KEYUP:
-            return KeyUp(window, wParam,
-                         [this](int x, int y) { return HitTest(x, y, page, pages); });
         default:
             return 0;
     }
 }
 
 void CModeScene::EventProc() {
-    if (token.StillWaiting()) return;
-    if (returnRequested) {
-        state = TakeReturnAnswer() ? SceneState::End : SceneState::Page;
-        return;
-    }
+    if (token.StillWaiting() || SharedStep(state, "BGM23.ogg")) return;
     switch (state) {
-        case SceneState::First:
-            state = SceneState::Page;
-            return;
-        case SceneState::Page:
-            DrawPage(host_.BackBuffer());
-            return;
-        case SceneState::FadeBack:
-            state = SceneState::End;
-            FadeTo(previousScreen, true, true);
-            return;
-        case SceneState::End:
-            state = SceneState::Off;
-            End();
-            return;
         case SceneState::FadeToReplay:
             state = SceneState::StartReplay;
             workNew.FillRect(0, 0, kScreenWidth, kScreenHeight, 0, 0, 0);
@@ -215,10 +194,4 @@ void CModeScene::StartSelectedScene() {
     const ReplayScene& scene = host_.ExtraTables().scenes[static_cast<std::size_t>(selected)];
     if (host_.StartSceneReplay(ScriptFile(scene.script))) return;
     Resume(host_.BackBuffer(), 0);
-}
-
-void CModeScene::End() {
-    Leave(true);
-    EnableTitleCommands();
-    host_.PlayMusic("BGM23.ogg", true, false);
 }

@@ -59,5 +59,4 @@ class CModeScene : public CPagedMode {
     std::int32_t Click();
     void TurnPage(std::int32_t by);
     void StartSelectedScene();
-    void End();
 };
