@@ -80,7 +80,15 @@ ToolResult ToolSandbox::InstallSampleGame(const std::string& dir) const {
         std::filesystem::path(ToolPath()).parent_path() / "sample-game-for-tests";
     std::error_code error;
     if (!std::filesystem::is_regular_file(built / "Script.arc", error)) return Run({"demo", dir});
-    std::filesystem::copy(built, Dir() / dir, std::filesystem::copy_options::recursive, error);
+    // The game as the builder made it: a player's data ("sys"), left there by playing the test
+    // copy by hand, stays behind.
+    std::filesystem::create_directories(Dir() / dir, error);
+    for (auto entry = std::filesystem::directory_iterator(built, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        if (entry->path().filename() == "sys") continue;
+        std::filesystem::copy(entry->path(), Dir() / dir / entry->path().filename(),
+                              std::filesystem::copy_options::recursive, error);
+    }
     return error ? ToolResult{1, {}, error.message()} : ToolResult{0, {}, {}};
 }
 
