@@ -203,13 +203,14 @@ void CPagedMode::EnableTitleCommands() {
 
 std::optional<std::int32_t> CPagedMode::PageInput(WindowId window, std::uint32_t message,
                                                   std::uint32_t wParam, std::int32_t lParam,
-                                                  const HitTest& hitTest) {
+                                                  PageHitTest hitTest) {
     switch (message) {
         case platform::WM_MOUSEMOVE:
-            hover = hitTest(PointerX(lParam), PointerY(lParam));
+            hover = hitTest(PointerX(lParam), PointerY(lParam), page, pages);
             return 0;
         case platform::WM_KEYUP:
-            return KeyUp(window, wParam, hitTest);
+            return KeyUp(window, wParam,
+                         [this, hitTest](int x, int y) { return hitTest(x, y, page, pages); });
         default:
             return std::nullopt;
     }

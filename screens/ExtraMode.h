@@ -133,11 +133,13 @@ class CPagedMode : public CExtraMode {
     // of the mode's own.
     template <class State>
     bool SharedStep(State& state, std::string_view endMusic);
-    // The pointer's moves and the keys on a page, through the mode's `hitTest`; nothing for
-    // other messages.
+    // The mode's hover code at (x, y) on a page of `pages`.
+    using PageHitTest = std::int32_t (*)(int x, int y, std::int32_t page, std::int32_t pages);
+    // The pointer's moves and the keys on the current page, through the mode's `hitTest`;
+    // nothing for other messages.
     std::optional<std::int32_t> PageInput(WindowId window, std::uint32_t message,
                                           std::uint32_t wParam, std::int32_t lParam,
-                                          const HitTest& hitTest);
+                                          PageHitTest hitTest);
 
   private:
     // Leaves for the title, which plays `music`.

@@ -176,8 +176,7 @@ std::int32_t CModeCg::PageClick() {
 std::int32_t CModeCg::WndProc(WindowId window, std::uint32_t message, std::uint32_t wParam,
                               std::int32_t lParam) {
     if (token.IsWaiting()) return 0;
-    if (const auto handled = PageInput(window, message, wParam, lParam,
-                                       [this](int x, int y) { return HitTest(x, y, page, pages); }))
+    if (const auto handled = PageInput(window, message, wParam, lParam, &CModeCg::HitTest))
         return *handled;
     switch (message) {
         case platform::WM_LBUTTONUP:
